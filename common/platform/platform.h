@@ -1,0 +1,33 @@
+// The platform a program runs on, bundled so that each run function takes one
+// argument: the real one from main(), fakes in tests.
+#ifndef VEL_COMMON_PLATFORM_PLATFORM_H
+#define VEL_COMMON_PLATFORM_PLATFORM_H
+
+#include "common/platform/clock.h"
+#include "common/platform/console.h"
+#include "common/platform/file_system.h"
+#include "common/platform/keyboard.h"
+#include "common/platform/serial_line.h"
+
+namespace vel {
+
+// Sleeps until a key or a byte of the open line may be waiting, or until
+// timeoutMs have passed; a polling loop calls it between looks.
+class InputWaiter {
+ public:
+  virtual ~InputWaiter() = default;
+  virtual void waitForInput(int timeoutMs) = 0;
+};
+
+struct Platform {
+  Clock& clock;
+  Console& console;
+  Keyboard& keyboard;
+  SerialLine& line;
+  FileSystem& files;
+  InputWaiter& waiter;
+};
+
+}  // namespace vel
+
+#endif  // VEL_COMMON_PLATFORM_PLATFORM_H

@@ -1,0 +1,217 @@
+// File system over POSIX: DOS-style names resolved through the drive map.
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "common/dos_path.h"
+#include "common/platform/posix_platform.h"
+
+namespace vel {
+namespace {
+
+bool isDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entry of dir spelled like name, exactly or else case-insensitively.
+bool findEntry(const std::string& dir, const std::string& name, std::string* found) {
+  struct stat st;
+  if (::lstat((dir + "/" + name).c_str(), &st) == 0) {
+    *found = name;
+    return true;
+  }
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  bool ok = false;
+  while (struct dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+      *found = e->d_name;
+      ok = true;
+      break;
+    }
+  }
+  ::closedir(d);
+  return ok;
+}
+
+class PosixFile : public File {
+ public:
+  explicit PosixFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  ~PosixFile() override { ::close(fd_); }
+
+  Status read(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+    *got = 0;
+    auto* p = static_cast<char*>(buffer);
+    while (*got < n) {
+      ssize_t r = ::pread(fd_, p + *got, n - *got, static_cast<off_t>(offset + *got));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return Status::fromErrno(errno, name_);
+      }
+      if (r == 0) break;
+      *got += static_cast<size_t>(r);
+    }
+    return Status();
+  }
+
+  Status write(uint64_t offset, const void* data, size_t n) override {
+    auto* p = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < n) {
+      ssize_t w = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return Status::fromErrno(errno, name_);
+      }
+      done += static_cast<size_t>(w);
+    }
+    return Status();
+  }
+
+  Status append(const void* data, size_t n) override {
+    auto* p = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < n) {
+      ssize_t w = ::write(fd_, p + done, n - done);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return Status::fromErrno(errno, name_);
+      }
+      done += static_cast<size_t>(w);
+    }
+    return Status();
+  }
+
+  Status size(uint64_t* bytes) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return Status::fromErrno(errno, name_);
+    *bytes = static_cast<uint64_t>(st.st_size);
+    return Status();
+  }
+
+  Status sync() override {
+    if (::fsync(fd_) != 0) return Status::fromErrno(errno, name_);
+    return Status();
+  }
+
+  Status lock() override { return setLock(F_WRLCK); }
+  Status unlock() override { return setLock(F_UNLCK); }
+
+ private:
+  Status setLock(short type) {
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;  // the whole file, however long it grows
+    while (::fcntl(fd_, F_SETLKW, &fl) != 0) {
+      if (errno == EINTR) continue;
+      return Status::fromErrno(errno, name_);
+    }
+    return Status();
+  }
+
+  int fd_;
+  std::string name_;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(std::string base) : base_(std::move(base)) {}
+
+  Status open(const std::string& name, OpenMode mode, std::unique_ptr<File>* file) override {
+    std::string path;
+    Status s = resolveDosName(base_, name, &path);
+    if (!s.ok()) return s;
+    int flags = O_CLOEXEC;
+    switch (mode) {
+      case OpenMode::kRead: flags |= O_RDONLY; break;
+      case OpenMode::kReadWrite: flags |= O_RDWR | O_CREAT; break;
+      case OpenMode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+      case OpenMode::kAppend: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    }
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return Status::fromErrno(errno, name);
+    if (isDirectory(path)) {
+      ::close(fd);
+      return Status::failure(kPathFileAccessError, name);
+    }
+    *file = std::make_unique<PosixFile>(fd, name);
+    return Status();
+  }
+
+  Status remove(const std::string& name) override {
+    std::string path;
+    Status s = resolveDosName(base_, name, &path);
+    if (!s.ok()) return s;
+    if (::unlink(path.c_str()) != 0) return Status::fromErrno(errno, name);
+    return Status();
+  }
+
+  Status rename(const std::string& from, const std::string& to) override {
+    std::string a, b;
+    Status s = resolveDosName(base_, from, &a);
+    if (!s.ok()) return s;
+    s = resolveDosName(base_, to, &b);
+    if (!s.ok()) return s;
+    if (::rename(a.c_str(), b.c_str()) != 0) return Status::fromErrno(errno, from);
+    return Status();
+  }
+
+  Status probe(const std::string& name) override {
+    std::string path;
+    Status s = resolveDosName(base_, name, &path);
+    if (!s.ok()) return s;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Status::fromErrno(errno, name);
+    ::close(fd);
+    if (isDirectory(path)) return Status::failure(kPathFileAccessError, name);
+    return Status();
+  }
+
+ private:
+  std::string base_;
+};
+
+}  // namespace
+
+Status resolveDosName(const std::string& baseDir, const std::string& name, std::string* path) {
+  if (name.empty()) return Status::failure(kBadFileName, name);
+  DosPath p = parseDosPath(name);
+  std::string dir;
+  if (p.drive) {
+    const std::string var = std::string("VEL_DRIVE_") + p.drive;
+    const char* root = std::getenv(var.c_str());
+    if (!root || !*root) return Status::failure(kPathNotFound, name);
+    dir = root;
+  } else {
+    dir = p.rooted ? "" : baseDir;
+  }
+  if (p.components.empty()) {
+    *path = dir.empty() ? "/" : dir;
+    return Status();
+  }
+  if (!dir.empty() && !isDirectory(dir)) return Status::failure(kPathNotFound, name);
+  for (size_t i = 0; i < p.components.size(); ++i) {
+    const std::string& c = p.components[i];
+    const bool last = i + 1 == p.components.size();
+    std::string found = c;
+    if (c != "." && c != "..") findEntry(dir.empty() ? "/" : dir, c, &found);
+    dir += "/" + found;
+    if (!last && !isDirectory(dir)) return Status::failure(kPathNotFound, name);
+  }
+  *path = dir;
+  return Status();
+}
+
+std::unique_ptr<FileSystem> makePosixFileSystem(std::string baseDir) {
+  return std::make_unique<PosixFileSystem>(std::move(baseDir));
+}
+
+}  // namespace vel

@@ -1,0 +1,198 @@
+// Serial line over termios. On a device without modem lines (a pseudo-
+// terminal) the carrier is present until the other side hangs up.
+#include "common/platform/posix_serial_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace vel {
+namespace {
+
+speed_t speedConstant(long speed) {
+  switch (speed) {
+    case 50: return B50;
+    case 75: return B75;
+    case 110: return B110;
+    case 134: return B134;
+    case 150: return B150;
+    case 200: return B200;
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 1800: return B1800;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return B0;
+  }
+}
+
+}  // namespace
+
+bool applyComSpec(const ComSpec& cs, struct termios* t) {
+  speed_t sp = speedConstant(cs.speed);
+  if (sp == B0) return false;
+  ::cfmakeraw(t);
+  ::cfsetispeed(t, sp);
+  ::cfsetospeed(t, sp);
+  t->c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | HUPCL);
+  t->c_cflag |= CREAD | CLOCAL;
+  switch (cs.dataBits) {
+    case 5: t->c_cflag |= CS5; break;
+    case 6: t->c_cflag |= CS6; break;
+    case 7: t->c_cflag |= CS7; break;
+    default: t->c_cflag |= CS8; break;
+  }
+  if (cs.parity == 'E') t->c_cflag |= PARENB;
+  if (cs.parity == 'O') t->c_cflag |= PARENB | PARODD;
+  if (cs.stopBits == 2) t->c_cflag |= CSTOPB;
+  t->c_cc[VMIN] = 0;
+  t->c_cc[VTIME] = 0;
+  return true;
+}
+
+std::string comDevicePath(int port) {
+  const std::string var = "VEL_COM" + std::to_string(port);
+  const char* dev = std::getenv(var.c_str());
+  if (dev && *dev) return dev;
+  return "/dev/ttyS" + std::to_string(port - 1);
+}
+
+PosixSerialLine::~PosixSerialLine() { close(); }
+
+Status PosixSerialLine::open(std::string_view spec) {
+  ComSpec cs;
+  Status s = parseComSpec(spec, &cs);
+  if (!s.ok()) return s;
+  struct termios probe = {};
+  if (!applyComSpec(cs, &probe)) return Status::failure(kBadFileName, std::string(spec));
+  close();
+  device_ = comDevicePath(cs.port);
+  int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Status::fromErrno(errno, device_);
+  struct termios t;
+  if (::tcgetattr(fd, &t) != 0) {
+    int e = errno;
+    ::close(fd);
+    return Status::fromErrno(e, device_);
+  }
+  applyComSpec(cs, &t);
+  if (::tcsetattr(fd, TCSANOW, &t) != 0) {
+    int e = errno;
+    ::close(fd);
+    return Status::fromErrno(e, device_);
+  }
+  fd_ = fd;
+  hungUp_ = false;
+  pending_.clear();
+  applyDtr(fd_, (modemControl_ & kDtrBit) != 0);
+  return Status();
+}
+
+void PosixSerialLine::fill() {
+  if (fd_ < 0 || hungUp_) return;
+  char buf[512];
+  ssize_t n = ::read(fd_, buf, sizeof buf);
+  if (n > 0) {
+    pending_.append(buf, static_cast<size_t>(n));
+  } else if (n < 0 && errno == EIO) {
+    hungUp_ = true;  // the other side of a pseudo-terminal has closed
+  }
+}
+
+bool PosixSerialLine::byteWaiting() {
+  if (pending_.empty()) fill();
+  return !pending_.empty();
+}
+
+int PosixSerialLine::readByte() {
+  if (!byteWaiting()) return -1;
+  unsigned char c = static_cast<unsigned char>(pending_[0]);
+  pending_.erase(0, 1);
+  return c;
+}
+
+Status PosixSerialLine::write(std::string_view bytes) {
+  if (fd_ < 0) return Status::failure(kBadFileNumber, "serial line");
+  size_t done = 0;
+  while (done < bytes.size() && !hungUp_) {
+    ssize_t w = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (w >= 0) {
+      done += static_cast<size_t>(w);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN) {
+      struct pollfd p = {fd_, POLLOUT, 0};
+      if (::poll(&p, 1, 1000) <= 0 || (p.revents & (POLLHUP | POLLERR))) {
+        if (readModemStatus() & kCarrierDetectBit) continue;
+        break;  // the caller is gone; the next carrier check ends the run
+      }
+      continue;
+    }
+    if (errno == EIO) {
+      hungUp_ = true;
+      break;
+    }
+    return Status::fromErrno(errno, device_);
+  }
+  return Status();
+}
+
+uint8_t PosixSerialLine::readModemStatus() {
+  if (fd_ < 0) return 0;
+  int bits = 0;
+  if (::ioctl(fd_, TIOCMGET, &bits) == 0) return (bits & TIOCM_CD) ? kCarrierDetectBit : 0;
+  // No modem lines: the carrier lasts until the other side hangs up.
+  if (!hungUp_) {
+    struct pollfd p = {fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP)) hungUp_ = true;
+  }
+  return hungUp_ ? 0 : kCarrierDetectBit;
+}
+
+uint8_t PosixSerialLine::readModemControl() { return modemControl_; }
+
+void PosixSerialLine::applyDtr(int fd, bool on) {
+  int bit = TIOCM_DTR;
+  ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bit);  // a no-op where there is no DTR
+}
+
+void PosixSerialLine::writeModemControl(uint8_t value) {
+  modemControl_ = value;
+  if (fd_ >= 0) {
+    applyDtr(fd_, (value & kDtrBit) != 0);
+  } else if (!device_.empty()) {
+    // The line was closed: reach the port once more for its DTR.
+    int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      struct termios t;
+      if (::tcgetattr(fd, &t) == 0) {
+        t.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+        ::tcsetattr(fd, TCSANOW, &t);
+      }
+      applyDtr(fd, (value & kDtrBit) != 0);
+      ::close(fd);
+    }
+  }
+}
+
+void PosixSerialLine::close() {
+  if (fd_ < 0) return;
+  ::tcdrain(fd_);
+  ::close(fd_);
+  fd_ = -1;
+  pending_.clear();
+}
+
+}  // namespace vel

@@ -1,0 +1,157 @@
+// The serial line on a real pseudo-terminal pair: the program's side is the
+// slave named by VEL_COM1, the test plays the caller's modem on the master.
+#include "common/platform/posix_serial_line.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace vel {
+namespace {
+
+class PtyPair {
+ public:
+  PtyPair() {
+    char name[256];
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) std::abort();
+    slaveName = name;
+  }
+  ~PtyPair() {
+    if (master >= 0) ::close(master);
+    if (slave >= 0) ::close(slave);
+  }
+  std::string readMaster(size_t want) {
+    std::string got;
+    for (int i = 0; i < 50 && got.size() < want; ++i) {
+      struct pollfd p = {master, POLLIN, 0};
+      if (::poll(&p, 1, 100) > 0) {
+        char buf[256];
+        ssize_t n = ::read(master, buf, sizeof buf);
+        if (n > 0) got.append(buf, static_cast<size_t>(n));
+      }
+    }
+    return got;
+  }
+  int master = -1, slave = -1;
+  std::string slaveName;
+};
+
+TEST(ComSpec, Parse) {
+  ComSpec s;
+  ASSERT_TRUE(parseComSpec("COM2:2400,E,7,2", &s).ok());
+  EXPECT_EQ(s.port, 2);
+  EXPECT_EQ(s.speed, 2400);
+  EXPECT_EQ(s.parity, 'E');
+  EXPECT_EQ(s.dataBits, 7);
+  EXPECT_EQ(s.stopBits, 2);
+  for (const char* bad : {"COM1", "COM:9600", "COM1:", "COM1:fast,N,8,1", "COM1:9600,X,8,1",
+                          "COM1:9600,N,9,1", "LPT1:9600,N,8,1", "COM0:9600,N,8,1"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(parseComSpec(bad, &s).code(), kBadFileName);
+  }
+}
+
+// A pseudo-terminal keeps 8 data bits and no parity whatever is asked, so
+// the other settings are checked on the termios value itself.
+TEST(ComSpec, TermiosSettings) {
+  struct Case {
+    const char* spec;
+    speed_t speed;
+    tcflag_t size;
+    bool parity, odd, twoStop;
+  } cases[] = {
+      {"COM1:9600,N,8,1", B9600, CS8, false, false, false},
+      {"COM2:2400,E,7,1", B2400, CS7, true, false, false},
+      {"COM1:300,O,7,2", B300, CS7, true, true, true},
+      {"COM1:19200,N,8,1", B19200, CS8, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spec);
+    ComSpec s;
+    ASSERT_TRUE(parseComSpec(c.spec, &s).ok());
+    struct termios t = {};
+    t.c_lflag = ICANON | ECHO;
+    t.c_cflag = HUPCL;
+    ASSERT_TRUE(applyComSpec(s, &t));
+    EXPECT_EQ(::cfgetospeed(&t), c.speed);
+    EXPECT_EQ(t.c_cflag & CSIZE, c.size);
+    EXPECT_EQ((t.c_cflag & PARENB) != 0, c.parity);
+    EXPECT_EQ((t.c_cflag & PARODD) != 0, c.odd);
+    EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStop);
+    EXPECT_FALSE(t.c_cflag & HUPCL);
+    EXPECT_FALSE(t.c_lflag & (ICANON | ECHO));
+  }
+  ComSpec odd;
+  ASSERT_TRUE(parseComSpec("COM1:12345,N,8,1", &odd).ok());
+  struct termios t = {};
+  EXPECT_FALSE(applyComSpec(odd, &t));
+}
+
+TEST(ComSpec, DevicePathFromTheEnvironment) {
+  ::setenv("VEL_COM3", "/dev/ttyUSB0", 1);
+  EXPECT_EQ(comDevicePath(3), "/dev/ttyUSB0");
+  ::unsetenv("VEL_COM3");
+  EXPECT_EQ(comDevicePath(3), "/dev/ttyS2");
+}
+
+TEST(PosixSerialLine, SettingsBytesBothWaysAndHangUp) {
+  PtyPair pty;
+  ::setenv("VEL_COM1", pty.slaveName.c_str(), 1);
+  PosixSerialLine line;
+  line.writeModemControl(0);  // before the open, as the door menu does
+  ASSERT_TRUE(line.open("COM1:2400,N,8,2").ok());
+  ASSERT_TRUE(line.isOpen());
+
+  struct termios t;
+  ASSERT_EQ(::tcgetattr(pty.slave, &t), 0);
+  EXPECT_EQ(::cfgetospeed(&t), static_cast<speed_t>(B2400));
+  EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_TRUE(t.c_cflag & CSTOPB);
+  EXPECT_FALSE(t.c_lflag & (ICANON | ECHO));
+  EXPECT_FALSE(t.c_oflag & OPOST);
+
+  ASSERT_TRUE(line.write("HELLO\r\n").ok());
+  EXPECT_EQ(pty.readMaster(7), "HELLO\r\n");
+
+  ASSERT_EQ(::write(pty.master, "3\r", 2), 2);
+  std::string got;
+  for (int i = 0; i < 100 && got.size() < 2; ++i) {
+    if (line.byteWaiting()) got.push_back(static_cast<char>(line.readByte()));
+    else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(got, "3\r");
+  EXPECT_EQ(line.readByte(), -1);
+  EXPECT_EQ(line.readModemStatus() & kCarrierDetectBit, kCarrierDetectBit);
+
+  ::close(pty.master);
+  pty.master = -1;
+  auto start = std::chrono::steady_clock::now();
+  while ((line.readModemStatus() & kCarrierDetectBit) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(line.readModemStatus() & kCarrierDetectBit, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_TRUE(line.write("gone").ok());  // output to a lost caller is dropped
+  line.writeModemControl(line.readModemControl() | kDtrBit);
+  line.close();
+  line.writeModemControl(kDtrBit);  // after the close: harmless
+  ::unsetenv("VEL_COM1");
+}
+
+TEST(PosixSerialLine, MissingDeviceFails) {
+  ::setenv("VEL_COM4", "/nonexistent/tty", 1);
+  PosixSerialLine line;
+  EXPECT_TRUE(line.open("COM4:9600,N,8,1").isNotFound());
+  EXPECT_FALSE(line.isOpen());
+  ::unsetenv("VEL_COM4");
+}
+
+}  // namespace
+}  // namespace vel

@@ -1,0 +1,280 @@
+// Local terminal: screen output through terminfo, key decoding, line input,
+// and the terminal mode restored at exit and on SIGINT, SIGTERM and SIGHUP.
+#include "common/platform/posix_terminal.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <signal.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace vel {
+namespace {
+
+struct termios gSaved;
+volatile sig_atomic_t gHaveSaved = 0;
+int gKeyFd = 0;
+
+void onSignal(int sig) {
+  restoreTerminal();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void installRestore() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit(restoreTerminal);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction sa = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(sig, &sa, nullptr);
+  }
+}
+
+bool termInfoReady(int fd) {
+  static int state = 0;  // 0 not tried, 1 ok, 2 failed
+  if (state == 0) {
+    int err = 0;
+    state = ::setupterm(nullptr, fd, &err) == OK ? 1 : 2;
+  }
+  return state == 1;
+}
+
+std::string termString(const char* cap) {
+  char* s = ::tigetstr(const_cast<char*>(cap));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+struct KeySequence {
+  std::string bytes;
+  KeyCode code;
+};
+
+// The key strings of the terminal's description, each in both cursor-key
+// modes (ESC [ x and ESC O x), and the common ones when there is none.
+std::vector<KeySequence> keySequences(int fd) {
+  std::vector<KeySequence> seqs;
+  auto add = [&](std::string s, KeyCode c) {
+    if (s.size() < 2 || s[0] != '\x1b') return;
+    seqs.push_back({s, c});
+    if (s.size() == 3 && (s[1] == '[' || s[1] == 'O')) {
+      s[1] = s[1] == '[' ? 'O' : '[';
+      seqs.push_back({s, c});
+    }
+  };
+  if (termInfoReady(fd)) {
+    add(termString("kf1"), KeyCode::kF1);
+    add(termString("kcuu1"), KeyCode::kUp);
+    add(termString("kcud1"), KeyCode::kDown);
+    add(termString("kcub1"), KeyCode::kOther);
+    add(termString("kcuf1"), KeyCode::kOther);
+  }
+  add("\x1bOP", KeyCode::kF1);
+  add("\x1b[11~", KeyCode::kF1);
+  add("\x1b[A", KeyCode::kUp);
+  add("\x1b[B", KeyCode::kDown);
+  add("\x1b[C", KeyCode::kOther);
+  add("\x1b[D", KeyCode::kOther);
+  return seqs;
+}
+
+}  // namespace
+
+void restoreTerminal() {
+  if (gHaveSaved) ::tcsetattr(gKeyFd, TCSANOW, &gSaved);
+}
+
+PosixConsole::PosixConsole(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
+
+PosixConsole::~PosixConsole() { flush(); }
+
+void PosixConsole::write(std::string_view text) {
+  buffer_.append(text);
+  if (buffer_.size() >= 64 * 1024) flush();
+}
+
+std::string PosixConsole::capability(const char* name) {
+  if (!terminal_ || !termInfoReady(fd_)) return {};
+  return termString(name);
+}
+
+void PosixConsole::clearTerminal() {
+  if (!terminal_) return;
+  buffer_ += capability("clear");
+}
+
+void PosixConsole::moveTo(int row, int column) {
+  std::string cup = capability("cup");
+  if (cup.empty()) return;
+  buffer_ += ::tparm(const_cast<char*>(cup.c_str()), row - 1, column - 1, 0, 0, 0, 0, 0, 0, 0);
+}
+
+void PosixConsole::showCursor(bool visible) { buffer_ += capability(visible ? "cnorm" : "civis"); }
+
+void PosixConsole::flush() {
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    ssize_t w = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        struct pollfd p = {fd_, POLLOUT, 0};
+        ::poll(&p, 1, 1000);
+        continue;
+      }
+      break;  // a screen that is gone takes no more output
+    }
+    done += static_cast<size_t>(w);
+  }
+  buffer_.clear();
+}
+
+PosixKeyboard::PosixKeyboard(PosixConsole& echo, int fd)
+    : echo_(echo), fd_(fd), terminal_(::isatty(fd) == 1) {}
+
+PosixKeyboard::~PosixKeyboard() {
+  if (keyMode_) restoreTerminal();
+}
+
+void PosixKeyboard::enterKeyMode() {
+  if (keyMode_ || !terminal_) return;
+  keyMode_ = true;
+  struct termios t;
+  if (::tcgetattr(fd_, &t) != 0) return;
+  if (!gHaveSaved) {
+    gSaved = t;
+    gKeyFd = fd_;
+    gHaveSaved = 1;
+    installRestore();
+  }
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  ::tcsetattr(fd_, TCSANOW, &t);
+}
+
+bool PosixKeyboard::fill(int waitMs) {
+  if (ended_) return false;
+  struct pollfd p = {fd_, POLLIN, 0};
+  int r = ::poll(&p, 1, waitMs);
+  if (r <= 0) return true;
+  char buf[256];
+  ssize_t n = ::read(fd_, buf, sizeof buf);
+  if (n > 0) {
+    pending_.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+  if (n == 0 && terminal_ && keyMode_) return true;  // VMIN 0: nothing yet
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+  ended_ = true;
+  return false;
+}
+
+Key PosixKeyboard::decode() {
+  static const std::vector<KeySequence> seqs = keySequences(fd_);
+  unsigned char c = static_cast<unsigned char>(pending_[0]);
+  if (c == 0x1b) {
+    // A key sequence, or a lone ESC: after about 100 ms without the rest of a
+    // sequence, or at once when the next byte cannot continue one.
+    auto couldContinue = [&] {
+      for (const auto& s : seqs)
+        if (pending_.compare(0, s.bytes.size(), s.bytes) == 0) return false;
+      for (const auto& s : seqs)
+        if (s.bytes.size() > pending_.size() && s.bytes.compare(0, pending_.size(), pending_) == 0)
+          return true;
+      if (pending_.size() < 2 || pending_[1] != '[') return false;
+      for (size_t i = 2; i < pending_.size(); ++i)
+        if (pending_[i] >= 0x40 && pending_[i] <= 0x7e) return false;
+      return true;
+    };
+    while (couldContinue()) {
+      size_t before = pending_.size();
+      fill(100);
+      if (pending_.size() == before) break;
+    }
+    for (const auto& s : seqs) {
+      if (pending_.compare(0, s.bytes.size(), s.bytes) == 0) {
+        pending_.erase(0, s.bytes.size());
+        return Key{s.code, 0};
+      }
+    }
+    if (pending_.size() >= 2 && pending_[1] == '[') {
+      // Another CSI key (Page Up, Insert): up to its final byte.
+      size_t i = 2;
+      while (i < pending_.size() && !(pending_[i] >= 0x40 && pending_[i] <= 0x7e)) ++i;
+      if (i < pending_.size()) {
+        pending_.erase(0, i + 1);
+        return Key{KeyCode::kOther, 0};
+      }
+    } else if (pending_.size() >= 3 && pending_[1] == 'O') {
+      pending_.erase(0, 3);
+      return Key{KeyCode::kOther, 0};
+    }
+    pending_.erase(0, 1);
+    return Key{KeyCode::kEscape, 27};
+  }
+  pending_.erase(0, 1);
+  if (c == '\r' || c == '\n') {
+    // A CR LF pair from a pipe is one Enter.
+    if (c == '\r' && !pending_.empty() && pending_[0] == '\n') pending_.erase(0, 1);
+    return Key{KeyCode::kEnter, 13};
+  }
+  if (c == 8 || c == 127) return Key{KeyCode::kBackspace, 8};
+  return Key{KeyCode::kChar, static_cast<char>(c)};
+}
+
+std::optional<Key> PosixKeyboard::readKey() {
+  echo_.flush();
+  enterKeyMode();
+  if (pending_.empty()) fill(0);
+  if (pending_.empty()) return std::nullopt;
+  return decode();
+}
+
+bool PosixKeyboard::readLine(std::string* line) {
+  echo_.flush();
+  line->clear();
+  struct termios keyTerm;
+  const bool switchBack = keyMode_ && terminal_ && gHaveSaved && ::tcgetattr(fd_, &keyTerm) == 0;
+  if (switchBack) ::tcsetattr(fd_, TCSANOW, const_cast<const struct termios*>(&gSaved));
+  bool got = false;
+  for (;;) {
+    size_t nl = pending_.find_first_of("\r\n");
+    if (nl != std::string::npos) {
+      *line += pending_.substr(0, nl);
+      bool crlf = pending_[nl] == '\r' && nl + 1 < pending_.size() && pending_[nl + 1] == '\n';
+      pending_.erase(0, nl + (crlf ? 2 : 1));
+      got = true;
+      break;
+    }
+    *line += pending_;
+    pending_.clear();
+    if (!fill(-1)) {
+      got = !line->empty();
+      break;
+    }
+  }
+  if (switchBack) ::tcsetattr(fd_, TCSANOW, &keyTerm);
+  // A terminal echoes what is typed; input from a pipe is echoed here so that
+  // the screen reads the same.
+  if (got && !terminal_) {
+    echo_.write(*line);
+    echo_.write("\r\n");
+    echo_.flush();
+  }
+  return got;
+}
+
+}  // namespace vel

@@ -1,0 +1,67 @@
+// The local terminal over POSIX: buffered screen output on standard output
+// with terminfo's sequences, keys and lines from standard input, and the
+// terminal mode that is restored on every exit.
+#ifndef VEL_COMMON_PLATFORM_POSIX_TERMINAL_H
+#define VEL_COMMON_PLATFORM_POSIX_TERMINAL_H
+
+#include <deque>
+#include <string>
+
+#include "common/platform/console.h"
+#include "common/platform/keyboard.h"
+
+namespace vel {
+
+class PosixConsole : public Console {
+ public:
+  explicit PosixConsole(int fd = 1);
+  ~PosixConsole() override;
+  void write(std::string_view text) override;
+  void clearTerminal() override;
+  void moveTo(int row, int column) override;
+  void showCursor(bool visible) override;
+  void flush() override;
+  bool isTerminal() const { return terminal_; }
+
+ private:
+  // The terminfo capability, or empty when there is none.
+  std::string capability(const char* name);
+
+  int fd_;
+  bool terminal_;
+  bool termInfoTried_ = false;
+  bool termInfoOk_ = false;
+  std::string buffer_;
+};
+
+class PosixKeyboard : public Keyboard {
+ public:
+  PosixKeyboard(PosixConsole& echo, int fd = 0);
+  ~PosixKeyboard() override;
+  std::optional<Key> readKey() override;
+  bool readLine(std::string* line) override;
+
+  // The descriptor to wait on, or -1 once the input has ended (so that a wait
+  // never returns at once for a closed or empty pipe).
+  int waitFd() const { return ended_ ? -1 : fd_; }
+
+ private:
+  void enterKeyMode();
+  // Reads what is waiting (up to waitMs for it) into pending_; false at end.
+  bool fill(int waitMs);
+  Key decode();
+
+  PosixConsole& echo_;
+  int fd_;
+  bool terminal_;
+  bool keyMode_ = false;
+  bool ended_ = false;
+  std::string pending_;
+};
+
+// Puts the terminal back as the program found it; safe from a signal handler.
+void restoreTerminal();
+
+}  // namespace vel
+
+#endif  // VEL_COMMON_PLATFORM_POSIX_TERMINAL_H

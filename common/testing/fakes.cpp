@@ -1,0 +1,249 @@
+// Test doubles of the platform.
+#include "common/testing/fakes.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/clock_text.h"
+#include "common/platform/posix_platform.h"
+
+namespace vel::testing {
+namespace {
+
+long long parseMoment(const std::string& date, const std::string& time) {
+  return static_cast<long long>(dayNumber(date)) * 86400 + secondOfDay(time);
+}
+
+void civilFromDays(long z, int* y, int* m, int* d) {
+  z += 719468;  // days from 01-01-1970 to days from 03-01-0000
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  long yy = yoe + era * 400;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  *d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  *m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  *y = static_cast<int>(yy + (*m <= 2));
+}
+
+}  // namespace
+
+FakeClock::FakeClock(std::string date, std::string time) { set(date, time); }
+
+void FakeClock::set(const std::string& date, const std::string& time) {
+  secondsSinceEpoch_ = parseMoment(date, time);
+  subMs_ = 0;
+}
+
+void FakeClock::advanceSeconds(long s) { secondsSinceEpoch_ += s; }
+
+std::string FakeClock::dateText() {
+  // dayNumber counts from 01-01-1900, which is day -25567 from 01-01-1970.
+  long days = static_cast<long>(secondsSinceEpoch_ / 86400);
+  int y, m, d;
+  civilFromDays(days - 25567, &y, &m, &d);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", m, d, y);
+  return buf;
+}
+
+std::string FakeClock::timeText() {
+  long s = static_cast<long>(secondsSinceEpoch_ % 86400);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", s / 3600, (s / 60) % 60, s % 60);
+  if (advanceOnRead) secondsSinceEpoch_ += advanceOnRead;
+  return buf;
+}
+
+void FakeClock::sleepMs(int ms) {
+  sleptMs_ += ms;
+  subMs_ += ms;
+  secondsSinceEpoch_ += subMs_ / 1000;
+  subMs_ %= 1000;
+}
+
+void FakeConsole::moveTo(int row, int column) {
+  output += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+FakeKeyboard& FakeKeyboard::type(const std::string& text) {
+  for (char c : text) {
+    if (c == '\r' || c == '\n') keys_.push_back({KeyCode::kEnter, 13});
+    else if (c == '\b') keys_.push_back({KeyCode::kBackspace, 8});
+    else if (c == '\x1b') keys_.push_back({KeyCode::kEscape, 27});
+    else keys_.push_back({KeyCode::kChar, c});
+  }
+  return *this;
+}
+
+FakeKeyboard& FakeKeyboard::f1() {
+  keys_.push_back({KeyCode::kF1, 0});
+  return *this;
+}
+FakeKeyboard& FakeKeyboard::up() {
+  keys_.push_back({KeyCode::kUp, 0});
+  return *this;
+}
+FakeKeyboard& FakeKeyboard::down() {
+  keys_.push_back({KeyCode::kDown, 0});
+  return *this;
+}
+FakeKeyboard& FakeKeyboard::other() {
+  keys_.push_back({KeyCode::kOther, 0});
+  return *this;
+}
+
+std::optional<Key> FakeKeyboard::readKey() {
+  if (keys_.empty()) {
+    if (++idle_ > patience) throw ScriptExhausted{};
+    return std::nullopt;
+  }
+  idle_ = 0;
+  Key k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+bool FakeKeyboard::readLine(std::string* line) {
+  line->clear();
+  if (keys_.empty()) return false;
+  while (!keys_.empty()) {
+    Key k = keys_.front();
+    keys_.pop_front();
+    if (k.code == KeyCode::kEnter) return true;
+    if (k.code == KeyCode::kBackspace) {
+      if (!line->empty()) line->pop_back();
+    } else if (k.ch) {
+      line->push_back(k.ch);
+    }
+  }
+  return true;
+}
+
+Status FakeSerialLine::open(std::string_view spec) {
+  openedSpec = std::string(spec);
+  if (!openResult.ok()) return openResult;
+  open_ = true;
+  return Status();
+}
+
+bool FakeSerialLine::byteWaiting() {
+  if (!incoming.empty()) {
+    idle_ = 0;
+    return true;
+  }
+  if (dropCarrierWhenDone) carrier = false;
+  if (++idle_ > patience) throw ScriptExhausted{};
+  return false;
+}
+
+int FakeSerialLine::readByte() {
+  if (incoming.empty()) return -1;
+  unsigned char c = static_cast<unsigned char>(incoming[0]);
+  incoming.erase(0, 1);
+  return c;
+}
+
+Status FakeSerialLine::write(std::string_view bytes) {
+  sent.append(bytes);
+  return Status();
+}
+
+uint8_t FakeSerialLine::readModemStatus() {
+  ++modemStatusReads;
+  return carrier ? kCarrierDetectBit : 0;
+}
+
+void FakeSerialLine::writeModemControl(uint8_t value) {
+  modemControl = value;
+  modemControlWrites.push_back(value);
+}
+
+TempDir::TempDir() {
+  char tmpl[] = "/tmp/vel-test-XXXXXX";
+  char* p = ::mkdtemp(tmpl);
+  if (!p) std::abort();
+  path_ = p;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream f(file(name), std::ios::binary | std::ios::trunc);
+  f << bytes;
+}
+
+std::string TempDir::read(const std::string& name) const {
+  std::ifstream f(file(name), std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool TempDir::exists(const std::string& name) const {
+  return std::filesystem::exists(file(name));
+}
+
+namespace {
+
+class FaultyFile : public File {
+ public:
+  FaultyFile(std::unique_ptr<File> inner, int writeFailure)
+      : inner_(std::move(inner)), writeFailure_(writeFailure) {}
+  Status read(uint64_t o, void* b, size_t n, size_t* got) override { return inner_->read(o, b, n, got); }
+  Status write(uint64_t o, const void* d, size_t n) override {
+    if (writeFailure_) return Status::failure(writeFailure_);
+    return inner_->write(o, d, n);
+  }
+  Status append(const void* d, size_t n) override {
+    if (writeFailure_) return Status::failure(writeFailure_);
+    return inner_->append(d, n);
+  }
+  Status size(uint64_t* bytes) override { return inner_->size(bytes); }
+  Status sync() override { return inner_->sync(); }
+  Status lock() override { return inner_->lock(); }
+  Status unlock() override { return inner_->unlock(); }
+
+ private:
+  std::unique_ptr<File> inner_;
+  int writeFailure_;
+};
+
+}  // namespace
+
+Status FaultyFileSystem::open(const std::string& name, OpenMode mode, std::unique_ptr<File>* file) {
+  opened.push_back(name);
+  if (auto it = failOpen.find(name); it != failOpen.end()) return Status::failure(it->second, name);
+  std::unique_ptr<File> inner;
+  Status s = inner_.open(name, mode, &inner);
+  if (!s.ok()) return s;
+  int wf = 0;
+  if (auto it = failWrites.find(name); it != failWrites.end()) wf = it->second;
+  *file = std::make_unique<FaultyFile>(std::move(inner), wf);
+  return Status();
+}
+
+Status FaultyFileSystem::remove(const std::string& name) {
+  if (auto it = failRemove.find(name); it != failRemove.end()) return Status::failure(it->second, name);
+  return inner_.remove(name);
+}
+
+Status FaultyFileSystem::rename(const std::string& from, const std::string& to) {
+  if (auto it = failRename.find(from); it != failRename.end()) return Status::failure(it->second, from);
+  return inner_.rename(from, to);
+}
+
+FakePlatform::FakePlatform() : files(makePosixFileSystem(dir.path())) {}
+
+Platform FakePlatform::platform() { return Platform{clock, console, keyboard, line, *files, waiter}; }
+
+}  // namespace vel::testing

@@ -1,0 +1,103 @@
+// Buffered CR LF text writing, whole-file reading and line cursors.
+#include "common/text_file.h"
+
+namespace vel {
+namespace {
+constexpr size_t kFlushAt = 64 * 1024;
+}
+
+TextWriter::~TextWriter() {
+  if (file_) flush();
+}
+
+Status TextWriter::create(FileSystem& fs, const std::string& name) {
+  file_.reset();
+  buffer_.clear();
+  name_ = name;
+  offset_ = 0;
+  append_ = false;
+  return fs.open(name, OpenMode::kCreate, &file_);
+}
+
+Status TextWriter::openAppend(FileSystem& fs, const std::string& name) {
+  file_.reset();
+  buffer_.clear();
+  name_ = name;
+  append_ = true;
+  return fs.open(name, OpenMode::kAppend, &file_);
+}
+
+Status TextWriter::line(std::string_view t) {
+  buffer_.append(t);
+  buffer_.append("\r\n");
+  return buffer_.size() >= kFlushAt ? flush() : Status();
+}
+
+Status TextWriter::text(std::string_view t) {
+  buffer_.append(t);
+  return buffer_.size() >= kFlushAt ? flush() : Status();
+}
+
+Status TextWriter::flush() {
+  if (!file_) return Status::failure(kBadFileNumber, name_);
+  if (buffer_.empty()) return Status();
+  Status s = append_ ? file_->append(buffer_.data(), buffer_.size())
+                     : file_->write(offset_, buffer_.data(), buffer_.size());
+  if (!s.ok()) {
+    buffer_.clear();
+    return s;
+  }
+  offset_ += buffer_.size();
+  buffer_.clear();
+  return Status();
+}
+
+Status TextWriter::sync() {
+  Status s = flush();
+  if (!s.ok()) return s;
+  return file_->sync();
+}
+
+Status TextWriter::close() {
+  if (!file_) return Status();
+  Status s = flush();
+  file_.reset();
+  return s;
+}
+
+Status readWholeFile(FileSystem& fs, const std::string& name, std::string* bytes) {
+  std::unique_ptr<File> f;
+  Status s = fs.open(name, OpenMode::kRead, &f);
+  if (!s.ok()) return s;
+  uint64_t size = 0;
+  s = f->size(&size);
+  if (!s.ok()) return s;
+  bytes->resize(static_cast<size_t>(size));
+  size_t got = 0;
+  s = f->read(0, bytes->data(), bytes->size(), &got);
+  bytes->resize(got);
+  return s;
+}
+
+Status LineReader::readLine(std::string* line) {
+  if (atEnd()) return Status::failure(kInputPastEnd);
+  size_t end = text_.find_first_of("\r\n", pos_);
+  if (end == std::string::npos) {
+    *line = text_.substr(pos_);
+    pos_ = text_.size();
+    return Status();
+  }
+  *line = text_.substr(pos_, end - pos_);
+  pos_ = end + 1;
+  if (text_[end] == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+  return Status();
+}
+
+bool fileExists(FileSystem& fs, const std::string& name) {
+  Status s = fs.probe(name);
+  if (s.ok()) return true;
+  if (s.isNotFound()) return false;
+  throw ProgramFailure{s};
+}
+
+}  // namespace vel

@@ -1,0 +1,64 @@
+// Text files whose lines end in CR LF: a buffered writer, whole-file reading,
+// a line cursor, and the existence probe the programs share.
+#ifndef VEL_COMMON_TEXT_FILE_H
+#define VEL_COMMON_TEXT_FILE_H
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/failure.h"
+#include "common/platform/file_system.h"
+
+namespace vel {
+
+class TextWriter {
+ public:
+  TextWriter() = default;
+  ~TextWriter();  // flushes what is buffered; errors then are lost, so close()
+  // Creates name anew (an existing file is replaced).
+  Status create(FileSystem& fs, const std::string& name);
+  // Opens name for adding lines at its end; a missing file is created.
+  Status openAppend(FileSystem& fs, const std::string& name);
+  bool isOpen() const { return file_ != nullptr; }
+
+  // Text and CR LF.
+  Status line(std::string_view text);
+  // Text without a line end.
+  Status text(std::string_view text);
+  Status flush();
+  // Flushes and makes the file durable.
+  Status sync();
+  Status close();
+
+ private:
+  std::unique_ptr<File> file_;
+  std::string name_;
+  std::string buffer_;
+  uint64_t offset_ = 0;
+  bool append_ = false;
+};
+
+// Reads a whole file into bytes (kRead: a missing file is isNotFound).
+Status readWholeFile(FileSystem& fs, const std::string& name, std::string* bytes);
+
+// Lines of a text held in memory. A line ends at CR LF, a lone CR or a lone LF.
+class LineReader {
+ public:
+  explicit LineReader(std::string text) : text_(std::move(text)) {}
+  bool atEnd() const { return pos_ >= text_.size(); }
+  // The next line without its line end; kInputPastEnd at the end of the text.
+  Status readLine(std::string* line);
+
+ private:
+  std::string text_;
+  size_t pos_ = 0;
+};
+
+// True when name can be opened for reading, false when it is not found; any
+// other failure (a missing directory, an unmapped drive) raises ProgramFailure.
+bool fileExists(FileSystem& fs, const std::string& name);
+
+}  // namespace vel
+
+#endif  // VEL_COMMON_TEXT_FILE_H

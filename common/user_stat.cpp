@@ -1,0 +1,38 @@
+// UserStatRecord and HostUserRecord encoding.
+#include "common/user_stat.h"
+
+#include "common/byte_codec.h"
+
+namespace vel {
+
+std::array<uint8_t, kUserStatRecordSize> encodeUserStat(const UserStatRecord& r) {
+  std::array<uint8_t, kUserStatRecordSize> b{};
+  encodeText(b.data(), 33, r.userName);
+  encodeInt16(b.data() + 33, r.calls);
+  encodeInt16(b.data() + 35, r.messages);
+  encodeSingle(b.data() + 37, r.msgCallRatio);
+  encodeText(b.data() + 41, 23, "");
+  return b;
+}
+
+UserStatRecord decodeUserStat(std::span<const uint8_t> b) {
+  UserStatRecord r;
+  r.userName = decodeText(b, 0, 33);
+  r.calls = decodeInt16(b, 33);
+  r.messages = decodeInt16(b, 35);
+  r.msgCallRatio = decodeSingle(b, 37);
+  return r;
+}
+
+HostUserRecord decodeHostUser(std::span<const uint8_t> b) {
+  HostUserRecord r;
+  r.userName = decodeText(b, 0, 31);
+  r.callCount = decodeInt16(b, kHostCallCountOffset);
+  r.downloads = decodeInt16(b, 122);
+  r.uploads = decodeInt16(b, 124);
+  return r;
+}
+
+std::string nameKey(std::string_view name) { return upperCase(trim(name)); }
+
+}  // namespace vel

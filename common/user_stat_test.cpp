@@ -1,0 +1,55 @@
+#include "common/user_stat.h"
+
+#include <gtest/gtest.h>
+
+namespace vel {
+namespace {
+
+TEST(UserStatRecord, ByteLayout) {
+  UserStatRecord r;
+  r.userName = "JOHN DOE";
+  r.calls = 10;
+  r.messages = -2;
+  r.msgCallRatio = 1.5f;
+  auto b = encodeUserStat(r);
+  std::string expected = "JOHN DOE" + std::string(25, ' ') + std::string("\x0A\x00\xFE\xFF", 4) +
+                         std::string("\x00\x00\xC0\x3F", 4) + std::string(23, ' ');
+  EXPECT_EQ(std::string(b.begin(), b.end()), expected);
+  UserStatRecord back = decodeUserStat(b);
+  EXPECT_EQ(back.userName, "JOHN DOE" + std::string(25, ' '));
+  EXPECT_EQ(back.calls, 10);
+  EXPECT_EQ(back.messages, -2);
+  EXPECT_EQ(back.msgCallRatio, 1.5f);
+}
+
+TEST(UserStatRecord, BlankRecordAndShortRecord) {
+  auto b = encodeUserStat(blankUserStat());
+  EXPECT_EQ(std::string(b.begin(), b.end()),
+            std::string(33, ' ') + std::string(8, '\0') + std::string(23, ' '));
+  std::vector<uint8_t> part = {'A', 'B'};
+  UserStatRecord r = decodeUserStat(part);
+  EXPECT_EQ(r.userName, "AB" + std::string(31, ' '));
+  EXPECT_EQ(r.calls, 0);
+}
+
+TEST(HostUserRecord, FieldsAtTheirOffsets) {
+  std::vector<uint8_t> rec(128, 'x');
+  std::string name = "Jane Roe";
+  std::copy(name.begin(), name.end(), rec.begin());
+  for (size_t i = name.size(); i < 31; ++i) rec[i] = ' ';
+  rec[48] = 0x2A;
+  rec[49] = 0x00;
+  rec[122] = 0x07;
+  rec[123] = 0x00;
+  rec[124] = 0xE8;
+  rec[125] = 0x03;
+  HostUserRecord h = decodeHostUser(rec);
+  EXPECT_EQ(h.userName, "Jane Roe" + std::string(23, ' '));
+  EXPECT_EQ(h.callCount, 42);
+  EXPECT_EQ(h.downloads, 7);
+  EXPECT_EQ(h.uploads, 1000);
+  EXPECT_EQ(nameKey("  Jane Roe  "), "JANE ROE");
+}
+
+}  // namespace
+}  // namespace vel
