@@ -52,4 +52,11 @@ std::string Status::message() const {
   return m;
 }
 
+std::string Status::platformMessage() const {
+  if (ok()) return "OK";
+  std::string m = std::string(failureText(code_)) + " (" + std::to_string(code_) + ")";
+  if (!detail_.empty()) m += ": " + detail_;
+  return m;
+}
+
 }  // namespace vel

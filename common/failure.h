@@ -49,6 +49,9 @@ class Status {
   const std::string& detail() const { return detail_; }
   // "File not found: VELNODE1.DEF"
   std::string message() const;
+  // The platform's own report of a failure that stops a program:
+  // "File not found (53): VELNODE1.DEF"
+  std::string platformMessage() const;
 
  private:
   int code_ = 0;
