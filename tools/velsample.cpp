@@ -1,0 +1,90 @@
+// velsample DIR: lays out a ready demo node under DIR: drive C: with the
+// host's directory C:\RBBS (messages file, USERS) and the doors directory
+// C:\DOORS (node configuration, door menu file, lock file, the host's door
+// information file for a local caller).
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/door_lock.h"
+#include "common/door_menu_file.h"
+#include "common/platform/posix_platform.h"
+#include "common/record_file.h"
+#include "common/text_file.h"
+
+namespace {
+
+using namespace vel;
+
+DoorRecord door(int minSecurity, const char* description, const char* bat, const char* type) {
+  DoorRecord d = blankDoor();
+  d.minSecurity = minSecurity;
+  d.description = description;
+  d.remoteBatFile = bat;
+  d.bbsType = type;
+  return d;
+}
+
+int writeSample(const std::string& root) {
+  for (const char* dir : {"", "/c", "/c/RBBS", "/c/DOORS"}) ::mkdir((root + dir).c_str(), 0755);
+  auto fs = makePosixFileSystem(root + "/c");
+
+  TextWriter t;
+  check(t.create(*fs, "DOORS\\VELNODE1.DEF"));
+  for (const char* line : {"DOORS.BAT", " 2 ", "ARENAS FOR THE BRAVE", "C:\\RBBS\\MESSAGES", " 2 ",
+                           " 100 ", "N"})
+    check(t.line(line));
+  check(t.close());
+
+  check(t.create(*fs, "DOORS\\DORINFO1.DEF"));
+  for (const char* line : {"THE VELMORA'S LAIR", "JOHN", "SYSOP", "COM0", "9600 BAUD,N,8,1", " 1 ",
+                           "JANE", "DOE", "AUSTIN, TX", " 1 ", " 50 ", " 60 "})
+    check(t.line(line));
+  check(t.close());
+
+  std::vector<DoorRecord> doors = {
+      door(10, "ARENA OF DEATH", "ARENA.BAT", "PCB14"),
+      door(10, "GALACTIC TRADER", "TRADER.BAT", "WC1"),
+      door(10, "DRAGON QUEST", "DRAGON.BAT", "QUICK"),
+      door(10, "OLD WORLD EMPIRE", "EMPIRE.BAT", "PCB12"),
+      door(10, "STAR CAFE", "CAFE.BAT", ""),
+      door(200, "SYSOP'S WORKSHOP", "SYSOP.BAT", ""),
+  };
+  doors[0].lockDoor = "Y";
+  doors[1].ansiRequired = "Y";
+  doors[4].startTime = "22:00";
+  doors[4].endTime = "23:59";
+  DoorMenuFile menu;
+  check(menu.open(*fs, "DOORS\\VELLIST1.DEF"));
+  for (size_t i = 0; i < doors.size(); ++i) check(menu.writeDoor(static_cast<int64_t>(i + 1), doors[i]));
+  menu.close();
+
+  RecordFile latch;
+  check(latch.create(*fs, "DOORS\\VELLATCH", kDoorLockRecordSize));
+  for (int r = 1; r <= 2; ++r) check(latch.write(r, encodeDoorLock(DoorLockRecord{})));
+
+  RecordFile messages;
+  check(messages.create(*fs, "RBBS\\MESSAGES", 128));
+  for (int r = 1; r <= 5; ++r) {
+    std::vector<uint8_t> rec(128, static_cast<uint8_t>('0' + r));
+    check(messages.write(r, rec));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: velsample DIR\n");
+    return 2;
+  }
+  try {
+    return writeSample(argv[1]);
+  } catch (const ProgramFailure& f) {
+    std::fprintf(stderr, "velsample: %s\n", f.status.platformMessage().c_str());
+    return 1;
+  }
+}
