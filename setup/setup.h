@@ -1,0 +1,19 @@
+// VELSETUP: asks the set-up questions for one node and writes its files.
+#ifndef VEL_SETUP_SETUP_H
+#define VEL_SETUP_SETUP_H
+
+#include <string>
+#include <vector>
+
+#include "common/platform/platform.h"
+
+namespace vel {
+
+// One run of VELSETUP (it takes no arguments). Any failure ends the run at
+// once without a message, leaving the files already written; the result is
+// then 1, else 0 (a refusal or the end of the input writes nothing).
+int runSetup(Platform& platform, const std::vector<std::string>& args);
+
+}  // namespace vel
+
+#endif  // VEL_SETUP_SETUP_H

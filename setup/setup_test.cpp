@@ -1,0 +1,184 @@
+// Whole runs of VELSETUP: in-process against the fakes, and the built program
+// with its answers on a pipe and typed on a terminal.
+#include "setup/setup.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/testing/fakes.h"
+#include "common/testing/program_run.h"
+
+namespace vel {
+namespace {
+
+using testing::FakePlatform;
+
+const std::vector<std::string> kAnswers = {
+    "y",        "1",    "DOORS.BAT", "2",       "N",      "ARENAS FOR THE BRAVE", "C:\\RBBS",
+    "MESSAGES", "2",    "100",       "THE VELMORA'S LAIR", "JOHN", "DOE", "JOHNNY", "DOE",
+    "ANYTOWN",  "NY",   "C:\\DOORS", "100"};
+
+std::string typed(const std::vector<std::string>& answers, const char* end = "\r") {
+  std::string s;
+  for (const std::string& a : answers) s += a + end;
+  return s;
+}
+
+// Every file under root with its bytes, relative names sorted.
+std::vector<std::pair<std::string, std::string>> snapshot(const testing::TempDir& dir) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+    if (!e.is_regular_file()) continue;
+    std::string rel = std::filesystem::relative(e.path(), dir.path()).string();
+    files.emplace_back(rel, dir.read(rel));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The doors directory is the scratch directory itself; drive C: is its c/.
+class SetupRunTest : public ::testing::Test {
+ protected:
+  SetupRunTest() {
+    std::filesystem::create_directories(fp.dir.file("c/RBBS"));
+    ::setenv("VEL_DRIVE_C", fp.dir.file("c").c_str(), 1);
+  }
+  ~SetupRunTest() override { ::unsetenv("VEL_DRIVE_C"); }
+
+  int run(const std::string& script) {
+    fp.keyboard.type(script);
+    Platform p = fp.platform();
+    return runSetup(p, {});
+  }
+
+  FakePlatform fp;
+};
+
+TEST_F(SetupRunTest, ARefusalAtTheFirstQuestionLeavesTheDirectoryUnchanged) {
+  fp.dir.write("VELNODE1.DEF", "old\r\n");
+  fp.dir.write("VELLATCH", std::string(33, 'L'));
+  fp.dir.write("c/RBBS/DOORS.BAT", "host\r\n");
+  const auto before = snapshot(fp.dir);
+  for (const char* answer : {"n", "No", "", "x", "  n"}) {
+    SCOPED_TRACE(answer);
+    std::vector<std::string> answers = kAnswers;
+    answers[0] = answer;
+    fp.console.output.clear();
+    EXPECT_EQ(run(typed(answers)), 0);
+    EXPECT_EQ(snapshot(fp.dir), before);
+    const std::string& out = fp.console.output;
+    const std::string last = "Do you wish to do this? ";
+    ASSERT_GE(out.size(), last.size());
+    EXPECT_EQ(out.substr(out.size() - last.size()), last);
+    fp.keyboard = testing::FakeKeyboard();
+  }
+}
+
+TEST_F(SetupRunTest, AWholeRunEndsWithoutAClosingMessage) {
+  EXPECT_EQ(run(typed(kAnswers)), 0);
+  const std::string& out = fp.console.output;
+  const std::string last = "Enter maximum security level (ex: 100): ";
+  EXPECT_EQ(out.substr(out.size() - last.size()), last);
+  EXPECT_EQ(fp.dir.read("VELNODE1.DEF"),
+            "DOORS.BAT\r\n 2 \r\nARENAS FOR THE BRAVE\r\nC:\\RBBS\\MESSAGES\r\n 2 \r\n 100 \r\nN\r\n");
+  EXPECT_EQ(fp.dir.read("VELLATCH"), std::string(66, ' '));
+}
+
+TEST_F(SetupRunTest, AFailureEndsTheRunSilently) {
+  std::vector<std::string> answers = kAnswers;
+  answers[6] = "Q:\\RBBS";  // drive Q: is not mapped
+  fp.console.output.clear();
+  EXPECT_EQ(run(typed(answers)), 1);
+  const std::string& out = fp.console.output;
+  const std::string last = "Enter maximum security level (ex: 100): ";
+  EXPECT_EQ(out.substr(out.size() - last.size()), last);
+  EXPECT_TRUE(fp.dir.exists("DOORS.BAT"));
+  EXPECT_FALSE(fp.dir.exists("DORINFO0.DEF"));
+  EXPECT_FALSE(fp.dir.exists("VELLATCH"));
+}
+
+TEST_F(SetupRunTest, TheEndOfTheInputEndsTheRunWithoutWriting) {
+  const auto before = snapshot(fp.dir);
+  EXPECT_EQ(run(typed({"y", "1", "DOORS.BAT"})), 0);
+  EXPECT_EQ(snapshot(fp.dir), before);
+}
+
+// A keyboard that echoes each line it reads, as the platform does for lines
+// read from a pipe, so that the fake run shows the screen the program shows.
+class EchoingKeyboard : public testing::FakeKeyboard {
+ public:
+  EchoingKeyboard(Console& console, const std::string& script)
+      : FakeKeyboard(script), console_(console) {}
+  bool readLine(std::string* line) override {
+    if (!FakeKeyboard::readLine(line)) return false;
+    writeLine(console_, *line);
+    return true;
+  }
+
+ private:
+  Console& console_;
+};
+
+TEST(SetupProgram, RunsWithItsAnswersOnAPipe) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.file("doors"));
+  std::filesystem::create_directories(dir.file("c/RBBS"));
+  auto result = testing::runWithPipe(VELSETUP_PATH, dir.file("doors"), typed(kAnswers, "\n"),
+                                     {{"VEL_DRIVE_C", dir.file("c")}, {"TERM", "xterm"}});
+  EXPECT_EQ(result.exitStatus, 0);
+
+  // The same screen as the in-process run, answers echoed, no terminal clear.
+  FakePlatform fp;
+  EchoingKeyboard keyboard(fp.console, typed(kAnswers));
+  Platform p{fp.clock, fp.console, keyboard, fp.line, *fp.files, fp.waiter};
+  ::setenv("VEL_DRIVE_C", fp.dir.path().c_str(), 1);
+  runSetup(p, {});
+  ::unsetenv("VEL_DRIVE_C");
+  std::string want = fp.console.output;
+  want.erase(want.find("\x1b[2J"), 4);
+  EXPECT_EQ(result.output, want);
+  EXPECT_EQ(result.output.substr(result.output.size() - 45),
+            "Enter maximum security level (ex: 100): 100\r\n");
+
+  EXPECT_EQ(dir.read("doors/VELNODE1.DEF"),
+            "DOORS.BAT\r\n 2 \r\nARENAS FOR THE BRAVE\r\nC:\\RBBS\\MESSAGES\r\n 2 \r\n 100 \r\nN\r\n");
+  EXPECT_EQ(dir.read("c/RBBS/DOORS.BAT"),
+            "C:\r\nCD \\DOORS\r\nCOPY C:\\RBBS\\DORINFO1.DEF\r\n"
+            "IF EXIST VELNODE1.USR DEL VELNODE1.USR\r\nVELPORTA 1\r\n"
+            "IF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT\r\nC:\r\nCD \\RBBS\r\n");
+  EXPECT_EQ(dir.read("doors/VELLATCH"), std::string(66, ' '));
+}
+
+TEST(SetupProgram, AnEmptyPipeEndsTheRunWithoutWriting) {
+  testing::TempDir dir;
+  auto result = testing::runWithPipe(VELSETUP_PATH, dir.path(), "");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  const std::string last = "Do you wish to do this? ";
+  EXPECT_EQ(result.output.substr(result.output.size() - last.size()), last);
+}
+
+TEST(SetupProgram, RunsOnATerminal) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.file("doors"));
+  std::filesystem::create_directories(dir.file("c/RBBS"));
+  auto result = testing::runOnTerminal(VELSETUP_PATH, dir.file("doors"), typed(kAnswers),
+                                       {{"VEL_DRIVE_C", dir.file("c")}, {"TERM", "xterm"}});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.read("doors/TEST.BAT"),
+            "COPY DORINFO0.DEF DORINFO1.DEF\r\nIF EXIST VELNODE1.USR DEL VELNODE1.USR\r\n"
+            "VELPORTA 1\r\nIF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT\r\n");
+  EXPECT_EQ(dir.read("doors/DORINFO0.DEF"),
+            "THE VELMORA'S LAIR\r\nJOHN\r\nDOE\r\nCOM0\r\n9600 BAUD,N,8,1\r\n1\r\nJOHNNY\r\n"
+            "DOE\r\nANYTOWN, NY\r\n0\r\n 100 \r\n60\r\n0\r\n");
+  // The terminal is cleared with its own sequence after the form feed line
+  // (the terminal's output processing makes each LF a CR LF).
+  EXPECT_NE(result.output.find("\f"), std::string::npos);
+  EXPECT_EQ(result.output.find("\f\r\r\n\x1b[H\x1b[2J"), result.output.find("\f"));
+}
+
+}  // namespace
+}  // namespace vel
