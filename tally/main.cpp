@@ -1,0 +1,11 @@
+// VELTALLY <listfile> <count>: the statistics run on the real platform.
+#include <string>
+#include <vector>
+
+#include "common/platform/posix_platform.h"
+#include "tally/tally.h"
+
+int main(int argc, char** argv) {
+  vel::PosixPlatform platform;
+  return vel::runTally(platform.platform(), std::vector<std::string>(argv + 1, argv + argc));
+}
