@@ -1,0 +1,23 @@
+// VELUPGRD: converts one node's door menu file and node configuration file
+// of the previous release to the current layouts.
+#ifndef VEL_UPGRADE_UPGRADE_H
+#define VEL_UPGRADE_UPGRADE_H
+
+#include <string>
+#include <vector>
+
+#include "common/platform/platform.h"
+
+namespace vel {
+
+// The temporary door menu file the conversion is written to.
+inline constexpr const char* kUpgradeTempFile = "TE$$.MP2";
+
+// One run of VELUPGRD (it takes no arguments). A failure stops the run with
+// the platform's message on the console and the result 1; what was done
+// before it stays done. Otherwise the result is 0.
+int runUpgrade(Platform& platform, const std::vector<std::string>& args);
+
+}  // namespace vel
+
+#endif  // VEL_UPGRADE_UPGRADE_H

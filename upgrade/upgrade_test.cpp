@@ -1,0 +1,294 @@
+// Whole runs of VELUPGRD: the dialogue, the converted door menu file, the
+// seventh line of the node configuration, and how failures stop it.
+#include "upgrade/upgrade.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/testing/fakes.h"
+#include "common/testing/program_run.h"
+#include "upgrade/previous_door.h"
+
+namespace vel {
+namespace {
+
+using testing::FakePlatform;
+using testing::FaultyFileSystem;
+
+const char kScreen[] =
+    "\f\r\n\x1b[2J"
+    "                  The Velmora Door Menu Upgrade Program\r\n"
+    "\r\n"
+    "                            V1.0, January 1990\r\n"
+    "\r\n"
+    "     Brings a node's door menu and configuration up to the new release.\r\n"
+    "\r\n"
+    "     Shareware: your support keeps The Velmora door menu growing.\r\n"
+    "\r\n"
+    "\r\n"
+    "\r\n"
+    "\r\n"
+    "You are about to convert the files from Velporta v3.3 to v4.0.\r\n"
+    "\r\n"
+    "Do you wish to do this? ";
+const char kNodeQuestion[] = "\r\nNode number to convert: ";
+const char kShellQuestion[] = "\r\nDo you wish to shell when calling the doors (Y/N)? ";
+const char kFinished[] = "Conversion finished properly.\r\n";
+
+const char kSixLines[] =
+    "DOORS.BAT\r\n 2 \r\nARENAS FOR THE BRAVE\r\nC:\\RBBS\\MESSAGES\r\n 2 \r\n 100 \r\n";
+
+// Slot k (from 1) of a previous door menu file: an 84-byte entry whose
+// description names k, and 44 bytes the conversion never reads.
+std::string previousSlot(int k) {
+  std::string s;
+  s += static_cast<char>(k);  // minSecurity k
+  s += '\0';
+  s += ("DOOR " + std::to_string(k) + std::string(33, ' ')).substr(0, 33);
+  s += "DOOR.BAT    " "QUICK " "N" "     " "     ";
+  s += std::string("\x00\x00\x80\x3F", 4);  // 1.0
+  s += "N" "            " "   ";
+  s += std::string(44, static_cast<char>(0xEE));
+  return s;
+}
+
+// The door record that slot k becomes.
+std::string convertedRecord(int k) { return previousSlot(k).substr(0, 84) + std::string(20, ' '); }
+
+std::string previousFile(int slots) {
+  std::string s;
+  for (int k = 1; k <= slots; ++k) s += previousSlot(k);
+  return s;
+}
+
+std::string script(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r";
+  return s;
+}
+
+class UpgradeTest : public ::testing::Test {
+ protected:
+  int run(const std::vector<std::string>& answers) {
+    fp.keyboard.type(script(answers));
+    Platform p = fp.platform();
+    return runUpgrade(p, {});
+  }
+  int runOn(FileSystem& fs, const std::vector<std::string>& answers) {
+    fp.keyboard.type(script(answers));
+    Platform p{fp.clock, fp.console, fp.keyboard, fp.line, fs, fp.waiter};
+    return runUpgrade(p, {});
+  }
+  std::vector<std::string> listing() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(fp.dir.path()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  FakePlatform fp;
+};
+
+TEST_F(UpgradeTest, ThreeSlotsBecomeThreeRecordsAndTheConfigurationGetsLineSeven) {
+  fp.dir.write("VELLIST3.DEF", previousFile(3));
+  fp.dir.write("VELNODE3.DEF", kSixLines);
+  EXPECT_EQ(run({"y", "3", "N"}), 0);
+
+  const std::string converted = fp.dir.read("VELLIST3.DEF");
+  EXPECT_EQ(converted.size(), 312u);
+  EXPECT_EQ(converted, convertedRecord(1) + convertedRecord(2) + convertedRecord(3));
+  EXPECT_EQ(fp.dir.read("VELNODE3.DEF"), std::string(kSixLines) + "N\r\n");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"VELLIST3.DEF", "VELNODE3.DEF"}));
+  EXPECT_EQ(fp.console.output,
+            std::string(kScreen) + kNodeQuestion + kShellQuestion + kFinished);
+}
+
+TEST_F(UpgradeTest, SlotsAreCountedWithHalfASlotAdded) {
+  const struct {
+    std::string previous;
+    std::string converted;
+  } cases[] = {
+      // 128 x 3 + 63: the fragment is ignored.
+      {previousFile(3) + previousSlot(4).substr(0, 63),
+       convertedRecord(1) + convertedRecord(2) + convertedRecord(3)},
+      // 128 x 3 + 64: the fragment is a fourth door, its missing ratio zero.
+      {previousFile(3) + previousSlot(4).substr(0, 64),
+       convertedRecord(1) + convertedRecord(2) + convertedRecord(3) +
+           previousSlot(4).substr(0, 64) + std::string(4, '\0') + std::string(36, ' ')},
+      // The last slot holds only its 84-byte entry: read in full.
+      {previousFile(2) + previousSlot(3).substr(0, 84),
+       convertedRecord(1) + convertedRecord(2) + convertedRecord(3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.previous.size());
+    FakePlatform fresh;
+    fresh.dir.write("VELLIST1.DEF", c.previous);
+    fresh.dir.write("VELNODE1.DEF", kSixLines);
+    fresh.keyboard.type(script({"Y", "1", "Y"}));
+    Platform p = fresh.platform();
+    EXPECT_EQ(runUpgrade(p, {}), 0);
+    EXPECT_EQ(fresh.dir.read("VELLIST1.DEF"), c.converted);
+  }
+}
+
+TEST_F(UpgradeTest, OnlyAnExactUpperCaseNTurnsTheShellOff) {
+  const struct {
+    const char* typed;
+    const char* line7;
+  } cases[] = {{"N", "N"}, {"  N ", "N"}, {"n", "Y"}, {"no", "Y"}, {"", "Y"}, {"Y", "Y"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    FakePlatform fresh;
+    fresh.dir.write("VELLIST2.DEF", previousFile(1));
+    fresh.dir.write("VELNODE2.DEF", kSixLines);
+    fresh.keyboard.type(script({"y", "2", c.typed}));
+    Platform p = fresh.platform();
+    EXPECT_EQ(runUpgrade(p, {}), 0);
+    EXPECT_EQ(fresh.dir.read("VELNODE2.DEF"), std::string(kSixLines) + c.line7 + "\r\n");
+  }
+}
+
+TEST_F(UpgradeTest, ASeventhLineIsReplacedAndWholeLinesKeepTheirCommas) {
+  fp.dir.write("VELLIST1.DEF", previousFile(1));
+  fp.dir.write("VELNODE1.DEF",
+               "DOORS.BAT\r\n2\r\nDOORS, GAMES AND MORE\r\n\"C:\\RBBS\\MESSAGES\"\r\n"
+               "  2\r\n-3\r\nY\r\n");
+  EXPECT_EQ(run({"y", "1", "N"}), 0);
+  EXPECT_EQ(fp.dir.read("VELNODE1.DEF"),
+            "DOORS.BAT\r\n 2 \r\nDOORS, GAMES AND MORE\r\n\"C:\\RBBS\\MESSAGES\"\r\n"
+            " 2 \r\n-3 \r\nN\r\n");
+}
+
+TEST_F(UpgradeTest, TheNodeTextIsUpperCased) {
+  fp.dir.write("VELLISTA.DEF", previousFile(1));
+  fp.dir.write("VELNODEA.DEF", kSixLines);
+  EXPECT_EQ(run({"y", " a ", "N"}), 0);
+  EXPECT_EQ(fp.dir.read("VELLISTA.DEF"), convertedRecord(1));
+  EXPECT_EQ(fp.dir.read("VELNODEA.DEF"), std::string(kSixLines) + "N\r\n");
+}
+
+TEST_F(UpgradeTest, OnlyYOrLowerCaseYGoesOn) {
+  for (const char* answer : {"yes", "n", "", "YY", "x"}) {
+    SCOPED_TRACE(answer);
+    FakePlatform fresh;
+    fresh.keyboard.type(script({answer, "1", "N"}));
+    Platform p = fresh.platform();
+    EXPECT_EQ(runUpgrade(p, {}), 0);
+    EXPECT_EQ(fresh.console.output, kScreen);
+    EXPECT_TRUE(std::filesystem::is_empty(fresh.dir.path()));
+  }
+  for (const char* answer : {"y", "Y", " y "}) {
+    SCOPED_TRACE(answer);
+    FakePlatform fresh;
+    fresh.keyboard.type(script({answer, "1", "N"}));
+    Platform p = fresh.platform();
+    EXPECT_EQ(runUpgrade(p, {}), 0);
+    EXPECT_EQ(fresh.console.output, std::string(kScreen) + kNodeQuestion + kShellQuestion);
+  }
+}
+
+TEST_F(UpgradeTest, AMissingDoorMenuFileEndsAfterTheCountLeavingTheConfiguration) {
+  fp.dir.write("VELNODE3.DEF", kSixLines);
+  EXPECT_EQ(run({"y", "3", "N"}), 0);
+  EXPECT_EQ(fp.console.output, std::string(kScreen) + kNodeQuestion + kShellQuestion);
+  EXPECT_EQ(fp.dir.read("VELNODE3.DEF"), kSixLines);
+  EXPECT_EQ(listing(), (std::vector<std::string>{"TE$$.MP2", "VELLIST3.DEF", "VELNODE3.DEF"}));
+  EXPECT_EQ(fp.dir.read("VELLIST3.DEF"), "");
+  EXPECT_EQ(fp.dir.read("TE$$.MP2"), "");
+}
+
+TEST_F(UpgradeTest, AMissingNodeConfigurationStopsAfterTheConversionWithTheMessage) {
+  fp.dir.write("VELLIST3.DEF", previousFile(2));
+  EXPECT_EQ(run({"y", "3", "N"}), 1);
+  EXPECT_EQ(fp.console.output, std::string(kScreen) + kNodeQuestion + kShellQuestion +
+                                   "File not found (53): VELNODE3.DEF\r\n");
+  EXPECT_EQ(fp.dir.read("VELLIST3.DEF"), convertedRecord(1) + convertedRecord(2));
+  EXPECT_FALSE(fp.dir.exists("VELNODE3.DEF"));
+}
+
+TEST_F(UpgradeTest, AShortNodeConfigurationIsReportedAndKept) {
+  fp.dir.write("VELLIST3.DEF", previousFile(1));
+  fp.dir.write("VELNODE3.DEF", "DOORS.BAT\r\n 2 \r\nTITLE\r\n");
+  EXPECT_EQ(run({"y", "3", "N"}), 1);
+  EXPECT_EQ(fp.console.output, std::string(kScreen) + kNodeQuestion + kShellQuestion +
+                                   "Input past end of file (62): VELNODE3.DEF\r\n");
+  EXPECT_EQ(fp.dir.read("VELNODE3.DEF"), "DOORS.BAT\r\n 2 \r\nTITLE\r\n");
+}
+
+TEST_F(UpgradeTest, AFailedRenameOrWriteLeavesTheOldDoorMenuFileWhole) {
+  const std::string previous = previousFile(3);
+  for (bool failRename : {true, false}) {
+    SCOPED_TRACE(failRename);
+    FakePlatform fresh;
+    fresh.dir.write("VELLIST3.DEF", previous);
+    fresh.dir.write("VELNODE3.DEF", kSixLines);
+    FaultyFileSystem faulty(*fresh.files);
+    if (failRename) faulty.failRename[kUpgradeTempFile] = kPermissionDenied;
+    else faulty.failWrites[kUpgradeTempFile] = kDiskFull;
+    fresh.keyboard.type(script({"y", "3", "N"}));
+    Platform p{fresh.clock, fresh.console, fresh.keyboard, fresh.line, faulty, fresh.waiter};
+    EXPECT_EQ(runUpgrade(p, {}), 1);
+    EXPECT_EQ(fresh.dir.read("VELLIST3.DEF"), previous);
+    EXPECT_EQ(fresh.dir.read("VELNODE3.DEF"), kSixLines);
+    const std::string message = failRename ? "Permission denied (70): TE$$.MP2\r\n"
+                                           : "Disk full (61)\r\n";
+    EXPECT_EQ(fresh.console.output,
+              std::string(kScreen) + kNodeQuestion + kShellQuestion + message);
+  }
+}
+
+TEST_F(UpgradeTest, TheEndOfTheInputEndsWithoutAChange) {
+  fp.dir.write("VELLIST1.DEF", previousFile(1));
+  fp.dir.write("VELNODE1.DEF", kSixLines);
+  for (const std::vector<std::string>& answers :
+       {std::vector<std::string>{}, {"y"}, {"y", "1"}}) {
+    fp.keyboard = testing::FakeKeyboard();
+    EXPECT_EQ(run(answers), 0);
+    EXPECT_EQ(fp.dir.read("VELLIST1.DEF"), previousFile(1));
+    EXPECT_EQ(fp.dir.read("VELNODE1.DEF"), kSixLines);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"VELLIST1.DEF", "VELNODE1.DEF"}));
+  }
+}
+
+TEST(UpgradeProgram, RunsWithItsAnswersOnAPipe) {
+  testing::TempDir dir;
+  dir.write("VELLIST3.DEF", previousFile(3));
+  dir.write("VELNODE3.DEF", kSixLines);
+  auto result = testing::runWithPipe(VELUPGRD_PATH, dir.path(), "y\n3\nN\n", {{"TERM", "xterm"}});
+  EXPECT_EQ(result.exitStatus, 0);
+  std::string screen = kScreen;
+  screen.erase(screen.find("\x1b[2J"), 4);
+  EXPECT_EQ(result.output, screen + "y\r\n" + kNodeQuestion + "3\r\n" +
+                               kShellQuestion + "N\r\n" + kFinished);
+  EXPECT_EQ(dir.read("VELLIST3.DEF"), convertedRecord(1) + convertedRecord(2) + convertedRecord(3));
+  EXPECT_EQ(dir.read("VELNODE3.DEF"), std::string(kSixLines) + "N\r\n");
+}
+
+TEST(UpgradeProgram, StopsWithThePlatformsMessageAndStatusOne) {
+  testing::TempDir dir;
+  dir.write("VELLIST3.DEF", previousFile(1));
+  auto result = testing::runWithPipe(VELUPGRD_PATH, dir.path(), "y\n3\nY\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::string tail = "File not found (53): VELNODE3.DEF\r\n";
+  ASSERT_GE(result.output.size(), tail.size());
+  EXPECT_EQ(result.output.substr(result.output.size() - tail.size()), tail);
+}
+
+TEST(UpgradeProgram, RunsOnATerminal) {
+  testing::TempDir dir;
+  dir.write("VELLIST3.DEF", previousFile(2));
+  dir.write("VELNODE3.DEF", kSixLines);
+  auto result = testing::runOnTerminal(VELUPGRD_PATH, dir.path(), "y\r3\rn\r", {{"TERM", "xterm"}});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.read("VELLIST3.DEF"), convertedRecord(1) + convertedRecord(2));
+  EXPECT_EQ(dir.read("VELNODE3.DEF"), std::string(kSixLines) + "Y\r\n");
+  const std::string tail = "Conversion finished properly.\r\r\n";
+  ASSERT_GE(result.output.size(), tail.size());
+  EXPECT_EQ(result.output.substr(result.output.size() - tail.size()), tail);
+}
+
+}  // namespace
+}  // namespace vel
