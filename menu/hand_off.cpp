@@ -1,10 +1,100 @@
-// Door hand-off (not yet written: the run ends as if the caller had left).
+// Door hand-off: drop file, door batch RCTTY<n>.BAT, door log VELJRNL<n>.
 #include "menu/hand_off.h"
 
+#include "common/byte_codec.h"
+#include "common/number_text.h"
+#include "common/text_file.h"
 #include "menu/caller_io.h"
+#include "menu/dropfiles/calinfo.h"
+#include "menu/dropfiles/host_door_file.h"
+#include "menu/dropfiles/pcboard_drop.h"
 
 namespace vel {
+namespace {
 
-void handOffDoor(MenuRun& m, const DoorRecord&) { endProgram(m); }
+// The drop file is chosen by the exact, upper-case type: "wc1" gets the
+// default file.
+void writeDropFile(MenuRun& m, const std::string& doorType) {
+  if (doorType == "WC1" || doorType == "WC2") writeCallInfo(m, doorType);
+  else if (doorType == "PCB14") writePcbSys14(m);
+  else if (doorType == "PCB12") writePcbSys12(m);
+  else writeHostDoorFile(m);
+}
+
+// Both lines go out together; a door batch that could not be written whole is
+// removed, since a first line without the second would start the door and
+// never bring the caller back to the menu.
+void writeDoorBatch(MenuRun& m, const std::string& doorType, const std::string& command) {
+  const CallerInfo& c = m.caller;
+  std::string first;
+  if (doorType == "QUICK") {
+    first = command + " " + commandLineName(c.firstName) + " " + commandLineName(c.lastName) +
+            " " + plainNumber(c.minutesRemaining) + " " + plainNumber(c.comNumber);
+  } else {
+    first = command + " " + m.run.nodeText;
+  }
+  FileSystem& fs = m.platform.files;
+  TextWriter batch;
+  check(batch.create(fs, m.run.doorBatchFile));
+  Status s = batch.line(first);
+  if (s.ok()) s = batch.line(trimRight(m.config.doorBatchName));
+  if (s.ok()) s = batch.close();
+  if (!s.ok()) {
+    batch.close();
+    fs.remove(m.run.doorBatchFile);
+    check(s);
+  }
+}
+
+void appendJournal(MenuRun& m, const DoorRecord& door, const std::string& command) {
+  Clock& clock = m.platform.clock;
+  const std::string date = clock.dateText();
+  std::string entry;
+  if (m.config.logType == 2) {
+    entry = m.caller.fullName + " ENTERED " + trimRight(door.description) + " AT " + date + " " +
+            clock.timeText();
+  } else {
+    entry = m.caller.fullName + " : " + trimRight(command) + " : " + date;
+  }
+  TextWriter log;
+  check(log.openAppend(m.platform.files, m.run.journalFile));
+  check(log.line(entry));
+  check(log.close());
+}
+
+}  // namespace
+
+std::string commandLineName(std::string_view name) {
+  std::string out;
+  for (char ch : name) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (u < 0x20 || u == 0x7F) continue;
+    if (ch == '|' || ch == '<' || ch == '>' || ch == '%' || ch == '&' || ch == '^') continue;
+    out.push_back(ch);
+  }
+  return out;
+}
+
+void handOffDoor(MenuRun& m, const DoorRecord& door) {
+  CallerInfo& c = m.caller;
+  // The names of a user-name file reach the door; fullName, and so the log,
+  // keeps the caller's own.
+  if (!c.aliasFirstName.empty()) {
+    c.firstName = c.aliasFirstName;
+    c.lastName = c.aliasLastName;
+  }
+  clearScreens(m);
+  printLine(m, "Entering " + door.description);
+  const std::string doorType = trimRight(door.bbsType);
+  writeDropFile(m, doorType);
+
+  std::string command = trimRight(door.remoteBatFile);
+  const std::string local = trimRight(door.localBatFile);
+  if (!m.remote() && !local.empty()) command = local;
+  if (m.config.useShell == "Y") command = "COMMAND /C " + command;
+  writeDoorBatch(m, doorType, command);
+  if (m.config.logType != 0) appendJournal(m, door, command);
+  endProgram(m);
+}
 
 }  // namespace vel

@@ -2,14 +2,24 @@
 #ifndef VEL_MENU_HAND_OFF_H
 #define VEL_MENU_HAND_OFF_H
 
+#include <string>
+#include <string_view>
+
 #include "common/door_menu_file.h"
 #include "menu/menu_run.h"
 
 namespace vel {
 
 // Writes the drop file for the door's bbsType, RCTTY<n>.BAT and the log entry,
-// and ends the run; does not return.
+// and ends the run; does not return. A time check inside the drop-file writer
+// may end the run first, and then no RCTTY<n>.BAT exists.
 [[noreturn]] void handOffDoor(MenuRun& m, const DoorRecord& door);
+
+// A caller's name as it may stand on the command line of RCTTY<n>.BAT: the
+// characters the DOS command interpreter gives a meaning of its own
+// (| < > % & ^ and control characters) are left out, so a name cannot change
+// what the line runs.
+std::string commandLineName(std::string_view name);
 
 }  // namespace vel
 

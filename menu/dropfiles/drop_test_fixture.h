@@ -1,0 +1,106 @@
+// A door menu run over the fake platform for the drop-file and hand-off tests:
+// caller JOHN DOE on node 1 at 21:00 on 01-15-1990, 45 minutes left.
+#ifndef VEL_MENU_DROPFILES_DROP_TEST_FIXTURE_H
+#define VEL_MENU_DROPFILES_DROP_TEST_FIXTURE_H
+
+#include <initializer_list>
+#include <string>
+
+#include "common/clock_text.h"
+#include "common/testing/fakes.h"
+#include "menu/caller_io.h"
+#include "menu/menu_run.h"
+
+namespace vel {
+
+// Bytes given as hex literals, as a string to join with text.
+inline std::string bytes(std::initializer_list<int> list) {
+  std::string s;
+  for (int b : list) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+inline std::string blanks(size_t n) { return std::string(n, ' '); }
+
+// Lines joined with CR LF after each.
+inline std::string crlfLines(std::initializer_list<std::string> lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}
+
+struct DropFixture {
+  DropFixture()
+      : faulty(*fake.files),
+        platform{fake.clock, fake.console, fake.keyboard, fake.line, faulty, fake.waiter},
+        m(platform) {
+    fake.clock.set("01-15-1990", "21:00:00");
+    setNodeFileNames(&m.run, "1");
+    m.run.nodeNumber = 1;
+    CallerInfo& c = m.caller;
+    c.bbsName = "THE VELMORA'S LAIR";
+    c.sysopFirstName = "ALICE";
+    c.sysopLastName = "SYSOP";
+    c.comPort = "COM0";
+    c.baudLine = "9600 BAUD,N,8,1";
+    c.lineSettings = "9600,N,8,1";
+    c.lineSixNumber = 1;
+    c.firstName = "JOHN";
+    c.lastName = "DOE";
+    c.fullName = "JOHN DOE";
+    c.city = "AUSTIN";
+    c.graphicsMode = 1;
+    c.securityLevel = 50;
+    c.minutesLeft = 50;
+    c.menuStartTime = "21:00:00";
+    minutesLeftAt("21:00:00", 45);
+    m.config.doorBatchName = "DOORS.BAT";
+    m.config.logType = 2;
+    m.config.doorsTitle = "ARENAS FOR THE BRAVE";
+    m.config.messagesPath = "MESSAGES";
+    m.config.nodeCount = 2;
+    m.config.ratioExemptSecurity = 100;
+    m.config.useShell = "N";
+  }
+
+  // Sets the caller's end of time so that the time check at clock (today)
+  // finds `minutes` left.
+  void minutesLeftAt(const std::string& clock, int minutes) {
+    const int end = minuteOfDay(clock) + minutes;
+    m.caller.endDay = static_cast<float>(dayNumber(fake.clock.dateText()) + end / 1440);
+    m.caller.endMinute = static_cast<float>(end % 1440);
+  }
+
+  // A remote caller on COMn with the host's baud line ("2400 BAUD,N,8,1").
+  void makeRemote(int port, const std::string& baudLine) {
+    m.caller.comPort = "COM" + std::to_string(port);
+    m.caller.comNumber = static_cast<float>(port);
+    m.caller.baudLine = baudLine;
+    const size_t blank = baudLine.find(' ');
+    m.caller.lineSettings = baudLine.substr(0, blank) + "," + baudLine.substr(blank + 6);
+    fake.line.open(m.caller.comPort + ":" + m.caller.lineSettings);
+  }
+
+  // Runs f and reports whether the run ended through endProgram.
+  template <class F>
+  bool ends(F f) {
+    try {
+      f();
+    } catch (const EndOfRun&) {
+      return true;
+    }
+    return false;
+  }
+
+  std::string read(const std::string& name) const { return fake.dir.read(name); }
+  bool exists(const std::string& name) const { return fake.dir.exists(name); }
+
+  testing::FakePlatform fake;
+  testing::FaultyFileSystem faulty;
+  Platform platform;
+  MenuRun m;
+};
+
+}  // namespace vel
+
+#endif  // VEL_MENU_DROPFILES_DROP_TEST_FIXTURE_H

@@ -1,0 +1,30 @@
+// The connection speed and entry time that every drop file carries, taken
+// from the caller's line settings and the start of this run.
+#ifndef VEL_MENU_DROPFILES_LINE_SPEED_H
+#define VEL_MENU_DROPFILES_LINE_SPEED_H
+
+#include <string>
+
+#include "menu/menu_run.h"
+
+namespace vel {
+
+struct LineSpeed {
+  // The characters of lineSettings before its first comma, left-aligned in
+  // exactly five characters ("2400 ", "300  ", "19200"); five blanks when
+  // lineSettings holds no comma. Longer speeds are cut.
+  std::string speedText;
+  // Seconds since midnight at the start of this run, in whole minutes:
+  // minuteOfDay(menuStartTime) * 60 (13:45:30 gives 49500).
+  float entrySeconds = 0;
+};
+
+LineSpeed setSpeedText(const CallerInfo& caller);
+
+// PCBoard 14's ten-character connection text: speedText twice for a remote
+// caller, speedText and "LOCAL" for a local one (comNumber 0).
+std::string connectText(const std::string& speedText, float comNumber);
+
+}  // namespace vel
+
+#endif  // VEL_MENU_DROPFILES_LINE_SPEED_H
