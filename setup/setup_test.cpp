@@ -106,21 +106,43 @@ TEST_F(SetupRunTest, TheEndOfTheInputEndsTheRunWithoutWriting) {
   EXPECT_EQ(snapshot(fp.dir), before);
 }
 
-// A keyboard that echoes each line it reads, as the platform does for lines
-// read from a pipe, so that the fake run shows the screen the program shows.
+// A keyboard that echoes each line it reads into the screen record: the
+// platform does so for lines from a pipe, the terminal for typed ones.
 class EchoingKeyboard : public testing::FakeKeyboard {
  public:
-  EchoingKeyboard(Console& console, const std::string& script)
-      : FakeKeyboard(script), console_(console) {}
+  EchoingKeyboard(std::string& screen, const std::string& script)
+      : FakeKeyboard(script), screen_(screen) {}
   bool readLine(std::string* line) override {
     if (!FakeKeyboard::readLine(line)) return false;
-    writeLine(console_, *line);
+    screen_ += *line + "\r\n";
     return true;
   }
 
  private:
-  Console& console_;
+  std::string& screen_;
 };
+
+// The screen as a terminal shows it: xterm's clear, and each LF the program
+// writes turned into CR LF by the terminal's output processing.
+class TerminalScreen : public testing::FakeConsole {
+ public:
+  void write(std::string_view text) override {
+    for (char c : text) output += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  void clearTerminal() override { output += "\x1b[H\x1b[2J"; }
+};
+
+// The screen of a whole run of the example answers, in process.
+std::string modelRun(testing::FakeConsole& screen) {
+  FakePlatform fp;
+  EchoingKeyboard keyboard(screen.output, typed(kAnswers));
+  Platform p{fp.clock, screen, keyboard, fp.line, *fp.files, fp.waiter};
+  std::filesystem::create_directories(fp.dir.file("c/RBBS"));
+  ::setenv("VEL_DRIVE_C", fp.dir.file("c").c_str(), 1);
+  EXPECT_EQ(runSetup(p, {}), 0);
+  ::unsetenv("VEL_DRIVE_C");
+  return screen.output;
+}
 
 TEST(SetupProgram, RunsWithItsAnswersOnAPipe) {
   testing::TempDir dir;
@@ -131,13 +153,8 @@ TEST(SetupProgram, RunsWithItsAnswersOnAPipe) {
   EXPECT_EQ(result.exitStatus, 0);
 
   // The same screen as the in-process run, answers echoed, no terminal clear.
-  FakePlatform fp;
-  EchoingKeyboard keyboard(fp.console, typed(kAnswers));
-  Platform p{fp.clock, fp.console, keyboard, fp.line, *fp.files, fp.waiter};
-  ::setenv("VEL_DRIVE_C", fp.dir.path().c_str(), 1);
-  runSetup(p, {});
-  ::unsetenv("VEL_DRIVE_C");
-  std::string want = fp.console.output;
+  testing::FakeConsole screen;
+  std::string want = modelRun(screen);
   want.erase(want.find("\x1b[2J"), 4);
   EXPECT_EQ(result.output, want);
   EXPECT_EQ(result.output.substr(result.output.size() - 45),
@@ -165,19 +182,40 @@ TEST(SetupProgram, RunsOnATerminal) {
   testing::TempDir dir;
   std::filesystem::create_directories(dir.file("doors"));
   std::filesystem::create_directories(dir.file("c/RBBS"));
-  auto result = testing::runOnTerminal(VELSETUP_PATH, dir.file("doors"), typed(kAnswers),
+  const char* const prompts[] = {
+      "Do you wish to do this? ",
+      "Node number to initialize: ",
+      "program (ex: DOORS.BAT): ",
+      "Selection: ",
+      "Do you wish to call the door in a shell (Y/N) ",
+      "Enter the title of the doors area (ex: ARENAS FOR THE BRAVE): ",
+      "Enter the drive & path your RBBS software is on (ex: C:\\RBBS): ",
+      "Enter the name of your main messages file (ex: MESSAGES): ",
+      "Enter the number of nodes (ex: 2): ",
+      "(ex: 100): ",
+      "Enter your BBS name (ex: THE VELMORA'S LAIR): ",
+      "Enter the sysop's first name: ",
+      "Enter the sysop's last name: ",
+      "Enter the sysops remote logon first name: ",
+      "Enter the sysops remote logon last name: ",
+      "Enter your city: ",
+      "Enter your state: ",
+      "Enter the doors menu drive & path (ex: C:\\DOORS): ",
+      "Enter maximum security level (ex: 100): ",
+  };
+  std::vector<testing::TypedAnswer> answers;
+  for (size_t i = 0; i < kAnswers.size(); ++i) answers.push_back({prompts[i], kAnswers[i] + "\r"});
+  auto result = testing::runOnTerminal(VELSETUP_PATH, dir.file("doors"), answers,
                                        {{"VEL_DRIVE_C", dir.file("c")}, {"TERM", "xterm"}});
   EXPECT_EQ(result.exitStatus, 0);
+  TerminalScreen screen;
+  EXPECT_EQ(result.output, modelRun(screen));
   EXPECT_EQ(dir.read("doors/TEST.BAT"),
             "COPY DORINFO0.DEF DORINFO1.DEF\r\nIF EXIST VELNODE1.USR DEL VELNODE1.USR\r\n"
             "VELPORTA 1\r\nIF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT\r\n");
   EXPECT_EQ(dir.read("doors/DORINFO0.DEF"),
             "THE VELMORA'S LAIR\r\nJOHN\r\nDOE\r\nCOM0\r\n9600 BAUD,N,8,1\r\n1\r\nJOHNNY\r\n"
             "DOE\r\nANYTOWN, NY\r\n0\r\n 100 \r\n60\r\n0\r\n");
-  // The terminal is cleared with its own sequence after the form feed line
-  // (the terminal's output processing makes each LF a CR LF).
-  EXPECT_NE(result.output.find("\f"), std::string::npos);
-  EXPECT_EQ(result.output.find("\f\r\r\n\x1b[H\x1b[2J"), result.output.find("\f"));
 }
 
 }  // namespace

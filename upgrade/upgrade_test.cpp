@@ -281,13 +281,24 @@ TEST(UpgradeProgram, RunsOnATerminal) {
   testing::TempDir dir;
   dir.write("VELLIST3.DEF", previousFile(2));
   dir.write("VELNODE3.DEF", kSixLines);
-  auto result = testing::runOnTerminal(VELUPGRD_PATH, dir.path(), "y\r3\rn\r", {{"TERM", "xterm"}});
+  auto result = testing::runOnTerminal(
+      VELUPGRD_PATH, dir.path(),
+      {{"Do you wish to do this? ", "y\r"},
+       {"Node number to convert: ", "3\r"},
+       {"Do you wish to shell when calling the doors (Y/N)? ", "n\r"}},
+      {{"TERM", "xterm"}});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(dir.read("VELLIST3.DEF"), convertedRecord(1) + convertedRecord(2));
   EXPECT_EQ(dir.read("VELNODE3.DEF"), std::string(kSixLines) + "Y\r\n");
-  const std::string tail = "Conversion finished properly.\r\r\n";
-  ASSERT_GE(result.output.size(), tail.size());
-  EXPECT_EQ(result.output.substr(result.output.size() - tail.size()), tail);
+
+  // The program's CR LF reaches the screen as CR CR LF (the terminal's output
+  // processing), the echo of each answer as CR LF; the clear is xterm's.
+  std::string want = std::string(kScreen) + "y\n" + kNodeQuestion + "3\n" + kShellQuestion +
+                     "n\n" + kFinished;
+  std::string screen;
+  for (char c : want) screen += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  screen.replace(screen.find("\x1b[2J"), 4, "\x1b[H\x1b[2J");
+  EXPECT_EQ(result.output, screen);
 }
 
 }  // namespace

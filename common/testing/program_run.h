@@ -98,19 +98,39 @@ inline ProgramResult runWithPipe(const std::string& program, const std::string& 
   return r;
 }
 
-// Standard input and output are a pseudo-terminal on which `typed` is typed
-// (line ends as "\r", as the Enter key sends them).
+// One answer typed on the terminal once the program has shown `prompt`.
+struct TypedAnswer {
+  std::string prompt;
+  std::string typed;  // line ends as "\r", as the Enter key sends them
+};
+
+// Standard input and output are a pseudo-terminal (80 x 25). Each answer is
+// typed only after its prompt has appeared, so that the terminal's echo and
+// the program's output come in the order a sysop sees them.
 inline ProgramResult runOnTerminal(const std::string& program, const std::string& dir,
-                                   const std::string& typed, const EnvList& env = {}) {
+                                   const std::vector<TypedAnswer>& answers,
+                                   const EnvList& env = {}) {
   int master = -1;
   struct winsize size = {25, 80, 0, 0};
   pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) return {};
   if (pid == 0) program_run_detail::execIn(program, dir, env);
-  if (!typed.empty() && ::write(master, typed.data(), typed.size()) < 0) {
-  }
   ProgramResult r;
-  r.output = program_run_detail::readAll(master, pid);
+  size_t seen = 0;  // output before this point has been matched already
+  for (const TypedAnswer& answer : answers) {
+    char buf[4096];
+    size_t at;
+    while ((at = r.output.find(answer.prompt, seen)) == std::string::npos) {
+      struct pollfd p = {master, POLLIN, 0};
+      ssize_t n = ::poll(&p, 1, 10000) > 0 ? ::read(master, buf, sizeof buf) : -1;
+      if (n <= 0) break;
+      r.output.append(buf, static_cast<size_t>(n));
+    }
+    if (at == std::string::npos) break;
+    seen = at + answer.prompt.size();
+    if (::write(master, answer.typed.data(), answer.typed.size()) < 0) break;
+  }
+  r.output += program_run_detail::readAll(master, pid);
   ::close(master);
   r.exitStatus = program_run_detail::waitExit(pid);
   return r;

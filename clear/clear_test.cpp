@@ -1,0 +1,201 @@
+// VELCLEAR: the dialogue, the running progress line, and that only bytes
+// 48-49 of each caller's record change.
+#include "clear/clear.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/testing/fakes.h"
+#include "common/testing/program_run.h"
+
+namespace vel {
+namespace {
+
+using testing::FakePlatform;
+using testing::FaultyFileSystem;
+
+const char kDialogue[] =
+    "VELCLEAR Version 1.1\r\n"
+    "\r\n"
+    "This will reset the # of calls each user has made to 0.\r\n"
+    "Do you wish to do this? ";
+
+// A caller's 128-byte record: the name, the call count at 48, and every other
+// byte a pattern that shows any change.
+std::string userRecord(const std::string& name, int calls, int seed) {
+  std::string r(128, ' ');
+  for (int i = 0; i < 128; ++i) r[i] = static_cast<char>((seed * 31 + i * 7) & 0xFF);
+  r.replace(0, 31, (name + std::string(31, ' ')).substr(0, 31));
+  r[48] = static_cast<char>(calls & 0xFF);
+  r[49] = static_cast<char>((calls >> 8) & 0xFF);
+  return r;
+}
+
+std::string cleared(std::string record) {
+  record[48] = '\0';
+  record[49] = '\0';
+  return record;
+}
+
+class ClearTest : public ::testing::Test {
+ protected:
+  int run(const std::string& typed, FileSystem* fs = nullptr) {
+    fp.keyboard.type(typed);
+    Platform p{fp.clock, fp.console, fp.keyboard, fp.line, fs ? *fs : *fp.files, fp.waiter};
+    return runClear(p, {});
+  }
+  FakePlatform fp;
+};
+
+TEST_F(ClearTest, ThreeRecordsAndAPartOneKeepEveryByteButTheCallCounts) {
+  const std::string r1 = userRecord("JOHN DOE", 42, 1);
+  const std::string r2 = userRecord("JANE ROE", 0x1234, 2);
+  const std::string r3 = userRecord("SYSOP", -1, 3);
+  const std::string tail = userRecord("PARTIAL RECORD", 99, 4).substr(0, 100);
+  fp.dir.write("USERS", r1 + r2 + r3 + tail);
+  EXPECT_EQ(run("y\r"), 0);
+
+  const std::string after = fp.dir.read("USERS");
+  ASSERT_EQ(after.size(), 3u * 128 + 100);
+  EXPECT_EQ(after, cleared(r1) + cleared(r2) + cleared(r3) + tail);
+  EXPECT_EQ(after.substr(48, 2), std::string("\x00\x00", 2));  // was 2A 00: 42 calls
+  EXPECT_EQ(fp.console.output,
+            std::string(kDialogue) + " 1  *  2  *  3  * \r\n\r\nAll done!\r\n");
+}
+
+TEST_F(ClearTest, OnlyAnAnswerBeginningWithYGoesOn) {
+  for (const char* yes : {"y", "Yes", "YES", "  yes", "\"y\""}) {
+    SCOPED_TRACE(yes);
+    fp.dir.write("USERS", userRecord("JOHN DOE", 42, 1));
+    fp.console.output.clear();
+    EXPECT_EQ(run(std::string(yes) + "\r"), 0);
+    EXPECT_EQ(fp.dir.read("USERS"), cleared(userRecord("JOHN DOE", 42, 1)));
+  }
+  for (const char* no : {"n", "No", "", "   ", "x", "\"\"", ",y"}) {
+    SCOPED_TRACE(no);
+    const std::string before = userRecord("JOHN DOE", 42, 1);
+    fp.dir.write("USERS", before);
+    fp.console.output.clear();
+    FaultyFileSystem watched(*fp.files);
+    EXPECT_EQ(run(std::string(no) + "\r", &watched), 0);
+    EXPECT_TRUE(watched.opened.empty());  // USERS is not even opened
+    EXPECT_EQ(fp.dir.read("USERS"), before);
+    EXPECT_EQ(fp.console.output, kDialogue);
+  }
+}
+
+TEST_F(ClearTest, ARefusalInADirectoryWithoutUsersCreatesNothing) {
+  EXPECT_EQ(run("n\r"), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(fp.dir.path()));
+  EXPECT_EQ(run(""), 0);  // the input ends at the question
+  EXPECT_TRUE(std::filesystem::is_empty(fp.dir.path()));
+}
+
+TEST_F(ClearTest, AMissingUsersFileIsCreatedEmpty) {
+  EXPECT_EQ(run("y\r"), 0);
+  EXPECT_TRUE(fp.dir.exists("USERS"));
+  EXPECT_EQ(fp.dir.read("USERS"), "");
+  EXPECT_EQ(fp.console.output, std::string(kDialogue) + "\r\n\r\nAll done!\r\n");
+}
+
+TEST_F(ClearTest, EmptySlotsAreShownButLeftAsTheyAre) {
+  const std::string blank(128, ' ');                  // a slot the host blanked
+  const std::string zeros(128, '\0');                 // a part the host never wrote
+  std::string blankName = userRecord("", 7, 5);       // no name, other bytes in use
+  const std::string r1 = userRecord("JOHN DOE", 3, 1);
+  const std::string r5 = userRecord(" LEADING BLANK", 9, 6);
+  fp.dir.write("USERS", r1 + blank + zeros + blankName + r5);
+  EXPECT_EQ(run("y\r"), 0);
+  EXPECT_EQ(fp.dir.read("USERS"), cleared(r1) + blank + zeros + blankName + cleared(r5));
+  EXPECT_EQ(fp.console.output,
+            std::string(kDialogue) + " 1  *  2   3   4   5  * \r\n\r\nAll done!\r\n");
+}
+
+TEST(ClearSlots, ASlotIsEmptyWhenItsNameHoldsOnlyBlanksAndZeroBytes) {
+  auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  EXPECT_TRUE(isEmptyUserSlot(bytes(std::string(128, ' '))));
+  EXPECT_TRUE(isEmptyUserSlot(bytes(std::string(128, '\0'))));
+  EXPECT_TRUE(isEmptyUserSlot(bytes(std::string(31, ' ') + std::string(97, 'x'))));
+  EXPECT_FALSE(isEmptyUserSlot(bytes(std::string(30, ' ') + std::string(98, 'x'))));
+  EXPECT_FALSE(isEmptyUserSlot(bytes("A" + std::string(127, ' '))));
+  EXPECT_TRUE(isEmptyUserSlot(bytes(std::string(15, ' ') + std::string(16, '\0') +
+                                    std::string(97, 'x'))));
+}
+
+TEST_F(ClearTest, TheProgressLineBreaksBeforeAnItemThatWouldPassColumnEighty) {
+  std::string users;
+  for (int r = 1; r <= 20; ++r) users += userRecord("CALLER " + std::to_string(r), r, r);
+  fp.dir.write("USERS", users);
+  EXPECT_EQ(run("y\r"), 0);
+  EXPECT_EQ(fp.console.output,
+            std::string(kDialogue) +
+                " 1  *  2  *  3  *  4  *  5  *  6  *  7  *  8  *  9  *  10  *  11  *  12  * \r\n"
+                " 13  *  14  *  15  *  16  *  17  *  18  *  19  *  20  * \r\n"
+                "\r\n"
+                "All done!\r\n");
+}
+
+TEST_F(ClearTest, AFailureStopsWithThePlatformsMessage) {
+  const std::string before = userRecord("JOHN DOE", 42, 1) + userRecord("JANE ROE", 5, 2);
+  fp.dir.write("USERS", before);
+  {
+    FaultyFileSystem faulty(*fp.files);
+    faulty.failOpen[kUsersFileName] = kPermissionDenied;
+    EXPECT_EQ(run("y\r", &faulty), 1);
+    EXPECT_EQ(fp.console.output, std::string(kDialogue) + "Permission denied (70): USERS\r\n");
+  }
+  {
+    fp.console.output.clear();
+    FaultyFileSystem faulty(*fp.files);
+    faulty.failWrites[kUsersFileName] = kDiskFull;
+    EXPECT_EQ(run("y\r", &faulty), 1);
+    EXPECT_EQ(fp.console.output, std::string(kDialogue) + " 1  \r\nDisk full (61)\r\n");
+  }
+  EXPECT_EQ(fp.dir.read("USERS"), before);
+}
+
+TEST(ClearProgram, RunsWithItsAnswerOnAPipe) {
+  testing::TempDir dir;
+  const std::string r1 = userRecord("JOHN DOE", 42, 1);
+  const std::string r2 = userRecord("JANE ROE", 300, 2);
+  dir.write("USERS", r1 + r2 + "tail");
+  auto result = testing::runWithPipe(VELCLEAR_PATH, dir.path(), "Yes\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.output, std::string(kDialogue) + "Yes\r\n 1  *  2  * \r\n\r\nAll done!\r\n");
+  EXPECT_EQ(dir.read("USERS"), cleared(r1) + cleared(r2) + "tail");
+}
+
+TEST(ClearProgram, ANoOnAPipeLeavesUsersAlone) {
+  testing::TempDir dir;
+  auto result = testing::runWithPipe(VELCLEAR_PATH, dir.path(), "no\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.output, std::string(kDialogue) + "no\r\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(ClearProgram, ADirectoryInPlaceOfUsersStopsWithStatusOne) {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir.file("USERS"));
+  auto result = testing::runWithPipe(VELCLEAR_PATH, dir.path(), "y\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.output, std::string(kDialogue) + "y\r\nPath/File access error (75): USERS\r\n");
+}
+
+TEST(ClearProgram, RunsOnATerminal) {
+  testing::TempDir dir;
+  const std::string r1 = userRecord("JOHN DOE", 42, 1);
+  dir.write("USERS", r1);
+  auto result = testing::runOnTerminal(VELCLEAR_PATH, dir.path(),
+                                       {{"Do you wish to do this? ", "y\r"}}, {{"TERM", "xterm"}});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.read("USERS"), cleared(r1));
+  // The terminal echoes the answer; its output processing makes each LF a CR LF.
+  EXPECT_EQ(result.output,
+            "VELCLEAR Version 1.1\r\r\n\r\r\n"
+            "This will reset the # of calls each user has made to 0.\r\r\n"
+            "Do you wish to do this? y\r\n 1  * \r\r\n\r\r\nAll done!\r\r\n");
+}
+
+}  // namespace
+}  // namespace vel
