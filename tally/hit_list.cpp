@@ -108,10 +108,10 @@ void writeHitList(FileSystem& fs, const std::string& name, Clock& clock, const H
     if (r.calls == 0) r.messages = 0;
     else ratio = static_cast<float>(r.messages) / static_cast<float>(r.calls);
     r.msgCallRatio = ratio;
-    stats.hold(i, r);
+    stats.write(i, r);
     entries.push_back({i, std::move(n), ratio});
   }
-  stats.writeHeld();
+  stats.flush();
   sortHitList(entries);
 
   check(out.line(kEdge));

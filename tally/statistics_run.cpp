@@ -54,9 +54,10 @@ void StatisticsRun::processCallersLog(FileSystem& fs, const std::string& name) {
     size_t got = 0;
     check(log->read(offset, chunk.data(), chunk.size(), &got));
     if (got == 0) break;  // the log was cut short while it was read
-    for (size_t at = 0; at < got; at += kCallerRecordSize)
-      handleRecord(++number, std::string_view(chunk.data() + at,
-                                              std::min<size_t>(kCallerRecordSize, got - at)));
+    const std::string_view records(chunk.data(), got);
+    matcher_.classifyRecords(records, kCallerRecordSize, &slots_);
+    for (size_t j = 0, at = 0; at < got; ++j, at += kCallerRecordSize)
+      handleRecord(++number, records.substr(at, kCallerRecordSize), slots_[j]);
     offset += got;
   }
   endLog();
@@ -69,9 +70,10 @@ void StatisticsRun::startLog() {
 
 void StatisticsRun::endLog() {
   if (currentRecord_ > 0) saveCurrentCaller();
+  stats_.flush();
 }
 
-void StatisticsRun::handleRecord(int64_t number, std::string_view text) {
+void StatisticsRun::handleRecord(int64_t number, std::string_view text, int slot) {
   previous_.swap(current_);
   current_.assign(text);
 
@@ -84,7 +86,6 @@ void StatisticsRun::handleRecord(int64_t number, std::string_view text) {
   line_.append("\r\n");
   console_.write(line_);
 
-  const int slot = matcher_.classify(current_);
   switch (slot) {
     case kEndOfCallSlot: endOfCall(); break;
     case kMessageSlot: message(); break;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/platform/console.h"
 #include "common/platform/file_system.h"
@@ -41,8 +42,8 @@ class StatisticsRun {
   // is skipped. A caller still current at its end is saved then.
   void processCallersLog(FileSystem& fs, const std::string& name);
 
-  // One record, as the log pass hands it on (exposed for tests).
-  void handleRecord(int64_t number, std::string_view text);
+  // One record and its slot, as the log pass hands it on (exposed for tests).
+  void handleRecord(int64_t number, std::string_view text, int slot);
   void startLog();
   void endLog();
 
@@ -66,6 +67,7 @@ class StatisticsRun {
   std::string previous_;       // the record handled before it
   int64_t hostLastRead_;       // the host record the last lookup read; 0: none
   std::string line_;           // console line being built
+  std::vector<uint8_t> slots_; // the slots of the records of one read
 };
 
 }  // namespace vel

@@ -94,6 +94,8 @@ int64_t StatsFile::rebuild(const HostUsers& host) {
   check(file_.open(fs, kUserStatName, kUserStatRecordSize));
   check(fs.remove(kTempFileName));
   image_ = std::move(result.image);
+  dirty_.assign(image_.size() / kSize, false);
+  dirtyCount_ = 0;
   return result.hostLastRead;
 }
 
@@ -102,19 +104,44 @@ UserStatRecord StatsFile::read(int64_t r) const {
 }
 
 void StatsFile::write(int64_t r, const UserStatRecord& record) {
-  hold(r, record);
-  const size_t at = static_cast<size_t>(r - 1) * kSize;
-  check(file_.write(r, std::span<const uint8_t>(
-                           reinterpret_cast<const uint8_t*>(image_.data()) + at, kSize)));
-}
-
-void StatsFile::hold(int64_t r, const UserStatRecord& record) {
   auto b = encodeUserStat(record);
   std::memcpy(image_.data() + static_cast<size_t>(r - 1) * kSize, b.data(), kSize);
+  const size_t i = static_cast<size_t>(r - 1);
+  if (!dirty_[i]) {
+    dirty_[i] = true;
+    ++dirtyCount_;
+  }
 }
 
-void StatsFile::writeHeld() {
-  check(file_.file()->write(0, image_.data(), image_.size()));
+void StatsFile::flush() {
+  if (dirtyCount_ == 0) return;
+  // Changed records close together go out in one write, the unchanged ones
+  // between them with them: a write call costs about as much as 16 KiB of bytes.
+  constexpr size_t kGap = 256;
+  const size_t n = dirty_.size();
+  size_t i = 0;
+  while (i < n) {
+    if (!dirty_[i]) {
+      ++i;
+      continue;
+    }
+    size_t end = i + 1, last = i;
+    for (; end < n && end - last <= kGap; ++end)
+      if (dirty_[end]) last = end;
+    const size_t at = i * kSize, bytes = (last + 1 - i) * kSize;
+    check(file_.file()->write(at, image_.data() + at, bytes));
+    for (size_t k = i; k <= last; ++k) dirty_[k] = false;
+    i = last + 1;
+  }
+  dirtyCount_ = 0;
+}
+
+StatsFile::~StatsFile() {
+  if (!file_.isOpen() || dirtyCount_ == 0) return;
+  try {
+    flush();
+  } catch (const ProgramFailure&) {
+  }
 }
 
 }  // namespace vel

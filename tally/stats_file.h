@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/platform/file_system.h"
 #include "common/record_file.h"
@@ -36,6 +37,12 @@ RebuildResult rebuildStats(const std::string& old, const HostUsers& host);
 
 class StatsFile {
  public:
+  StatsFile() = default;
+  // Writes what is held (see flush); errors then are lost, so flush().
+  ~StatsFile();
+  StatsFile(const StatsFile&) = delete;
+  StatsFile& operator=(const StatsFile&) = delete;
+
   // Opens USERSTAT for record access; a missing one is created empty.
   void open(FileSystem& fs);
 
@@ -50,17 +57,19 @@ class StatsFile {
   int64_t count() const { return static_cast<int64_t>(image_.size() / kUserStatRecordSize); }
   // Record r, 1 <= r <= count().
   UserStatRecord read(int64_t r) const;
-  // Writes record r to the file at once.
+  // Record r takes the new contents; the file has them after the next flush.
   void write(int64_t r, const UserStatRecord& record);
-  // Changes record r in memory only, until writeHeld() writes every record in
-  // one write (the bulletin's ratio pass).
-  void hold(int64_t r, const UserStatRecord& record);
-  void writeHeld();
+  // Writes every record changed since the last flush. The run flushes at the
+  // end of each callers log and after the ratio pass, so a run that is killed
+  // inside a log leaves USERSTAT as it was after the last whole log.
+  void flush();
 
  private:
   FileSystem* fs_ = nullptr;
   RecordFile file_;
-  std::string image_;  // the file's bytes as written
+  std::string image_;         // the records as the run has them
+  std::vector<bool> dirty_;   // per record: changed since the last flush
+  int64_t dirtyCount_ = 0;
 };
 
 }  // namespace vel
