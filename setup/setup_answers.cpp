@@ -9,8 +9,8 @@
 namespace vel {
 namespace {
 
+// Nineteen lines, so that the credits and the confirmation fill one screen.
 constexpr std::string_view kCredits[] = {
-    "",
     "                     The Velmora Door Menu Set-up Program",
     "                                 Version 4.0",
     "",

@@ -34,7 +34,6 @@ std::string script(const std::vector<std::string>& lines) {
 
 const char kCreditsScreen[] =
     "\f\r\n\x1b[2J"
-    "\r\n"
     "                     The Velmora Door Menu Set-up Program\r\n"
     "                                 Version 4.0\r\n"
     "\r\n"
