@@ -83,6 +83,9 @@ inline ProgramResult runWithPipe(const std::string& program, const std::string& 
   }
   ::close(in[0]);
   ::close(out[1]);
+  // A program that ends before it has read everything must not take the
+  // test down with SIGPIPE.
+  ::signal(SIGPIPE, SIG_IGN);
   // The answers are short and fit the pipe, so they can all go first.
   size_t done = 0;
   while (done < input.size()) {
