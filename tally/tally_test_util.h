@@ -1,0 +1,88 @@
+// Record and file builders shared by VELTALLY's tests.
+#ifndef VEL_TALLY_TALLY_TEST_UTIL_H
+#define VEL_TALLY_TALLY_TEST_UTIL_H
+
+#include <string>
+#include <vector>
+
+#include "common/byte_codec.h"
+#include "common/testing/fakes.h"
+#include "common/user_stat.h"
+
+namespace vel::testing {
+
+inline std::string int16Bytes(int v) {
+  uint8_t b[2];
+  encodeInt16(b, v);
+  return std::string(reinterpret_cast<char*>(b), 2);
+}
+
+inline std::string singleBytes(float v) {
+  uint8_t b[4];
+  encodeSingle(b, v);
+  return std::string(reinterpret_cast<char*>(b), 4);
+}
+
+inline std::string padded(const std::string& s, size_t width) {
+  std::string r = s;
+  r.resize(width, ' ');
+  return r;
+}
+
+// A 128-byte host USERS record; bytes the system does not read hold 'x'.
+inline std::string hostRecord(const std::string& name, int calls, int downloads = 0,
+                              int uploads = 0) {
+  std::string r = padded(name, 31) + std::string(17, 'x') + int16Bytes(calls) +
+                  std::string(72, 'x') + int16Bytes(downloads) + int16Bytes(uploads) + "xx";
+  return r;
+}
+
+// A 64-byte USERSTAT record, written out field by field.
+inline std::string statRecord(const std::string& name, int calls, int messages,
+                              float ratio = 0, const std::string& filler = std::string(23, ' ')) {
+  return padded(name, 33) + int16Bytes(calls) + int16Bytes(messages) + singleBytes(ratio) + filler;
+}
+
+inline std::string blankStat() { return statRecord("", 0, 0); }
+
+// A callers-log record: the text, filled with blanks to 64 characters.
+inline std::string logRecord(const std::string& text) { return padded(text, 64); }
+
+inline std::string joined(const std::vector<std::string>& parts) {
+  std::string r;
+  for (const auto& p : parts) r += p;
+  return r;
+}
+
+// Text lines, each ended with CR LF.
+inline std::string crlfLines(const std::vector<std::string>& lines) {
+  std::string r;
+  for (const auto& l : lines) r += l + "\r\n";
+  return r;
+}
+
+// The keywords most tests use, one per slot.
+inline std::vector<std::string> standardKeywords() {
+  return {"off at", "Sleep", "Msg #", ">>", " on at", "Downloaded", "Uploaded", "Door",
+          "Bulletin", "Paged", "Dropped"};
+}
+
+// A directory with VELROSTR.DEF, VELTALLY.DAT and the callers list set up for
+// a run over the given logs (named LOG1, LOG2, ...).
+inline void writeRunFiles(const TempDir& dir, const std::vector<std::string>& logs,
+                          const std::vector<std::string>& keywords = standardKeywords(),
+                          const std::string& bulletin = "BULLET") {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < logs.size(); ++i) {
+    names.push_back("LOG" + std::to_string(i + 1));
+    dir.write(names.back(), logs[i]);
+  }
+  dir.write("CALLERS.LST", crlfLines(names));
+  dir.write("VELROSTR.DEF",
+            "USERS," + (bulletin.empty() ? std::string("\"\"") : bulletin) + ",CALL.LOG,EXCERPT\r\n");
+  dir.write("VELTALLY.DAT", crlfLines(keywords));
+}
+
+}  // namespace vel::testing
+
+#endif  // VEL_TALLY_TALLY_TEST_UTIL_H
