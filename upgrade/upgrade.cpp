@@ -82,17 +82,27 @@ void extendNodeConfig(FileSystem& fs, const std::string& name, const std::string
     if (!s.ok()) raiseFailure(s.code(), name);
   }
 
+  // The seven lines go to a work file first, which then replaces the node
+  // configuration in one step: an interruption leaves the old six lines.
+  const std::string work = nodeConfigWorkFileName(name);
   TextWriter out;
-  check(out.create(fs, name));
+  check(out.create(fs, work));
   for (const std::string& line : {batchName, numberLine(logType), title, messagesPath,
                                   numberLine(nodeCount), numberLine(ratioExemptSecurity),
                                   useShell}) {
     check(out.line(line));
   }
+  check(out.sync());
   check(out.close());
+  check(fs.rename(work, name));
 }
 
 }  // namespace
+
+std::string nodeConfigWorkFileName(const std::string& nodeConfigName) {
+  const size_t dot = nodeConfigName.rfind('.');
+  return nodeConfigName.substr(0, dot) + ".$$$";
+}
 
 int runUpgrade(Platform& platform, const std::vector<std::string>& /*args*/) {
   Console& console = platform.console;

@@ -13,6 +13,10 @@ namespace vel {
 // The temporary door menu file the conversion is written to.
 inline constexpr const char* kUpgradeTempFile = "TE$$.MP2";
 
+// The work file the seven-line node configuration is written to before it
+// replaces the old one: VELNODE3.DEF -> VELNODE3.$$$.
+std::string nodeConfigWorkFileName(const std::string& nodeConfigName);
+
 // One run of VELUPGRD (it takes no arguments). A failure stops the run with
 // the platform's message on the console and the result 1; what was done
 // before it stays done. Otherwise the result is 0.

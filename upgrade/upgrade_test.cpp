@@ -240,6 +240,19 @@ TEST_F(UpgradeTest, AFailedRenameOrWriteLeavesTheOldDoorMenuFileWhole) {
   }
 }
 
+TEST_F(UpgradeTest, AFailedConfigurationWriteLeavesTheSixLinesWhole) {
+  fp.dir.write("VELLIST3.DEF", previousFile(3));
+  fp.dir.write("VELNODE3.DEF", kSixLines);
+  FaultyFileSystem faulty(*fp.files);
+  faulty.failWrites["VELNODE3.$$$"] = kDiskFull;
+  EXPECT_EQ(runOn(faulty, {"y", "3", "N"}), 1);
+  EXPECT_EQ(fp.dir.read("VELNODE3.DEF"), kSixLines);
+  EXPECT_EQ(fp.dir.read("VELLIST3.DEF"),
+            convertedRecord(1) + convertedRecord(2) + convertedRecord(3));
+  EXPECT_EQ(fp.console.output,
+            std::string(kScreen) + kNodeQuestion + kShellQuestion + "Disk full (61)\r\n");
+}
+
 TEST_F(UpgradeTest, TheEndOfTheInputEndsWithoutAChange) {
   fp.dir.write("VELLIST1.DEF", previousFile(1));
   fp.dir.write("VELNODE1.DEF", kSixLines);
