@@ -1,1 +1,204 @@
+#include "tally/hit_list.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
+
+#include "tally/tally.h"
+#include "tally/tally_test_util.h"
+
+namespace vel {
+namespace {
+
+using testing::crlfLines;
+using testing::hostRecord;
+using testing::joined;
+using testing::statRecord;
+
+TEST(HitList, NumberFields) {
+  struct Case {
+    long value;
+    int width;
+    const char* text;
+  } cases[] = {
+      {7, 3, "  7"},   {999, 3, "999"},     {1000, 3, "%1000"}, {-5, 3, " -5"},
+      {-100, 3, "%-100"}, {12, 5, "   12"}, {32767, 5, "32767"}, {-32768, 5, "%-32768"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numberField(c.value, c.width), c.text) << c.value;
+}
+
+TEST(HitList, RatioField) {
+  struct Case {
+    float ratio;
+    const char* text;
+  } cases[] = {
+      {3.5f, "  3.50"},     {0, "  0.00"},         {0.5f, "  0.50"},
+      {1.0f / 3, "  0.33"}, {2.0f / 3, "  0.67"},  {0.125f, "  0.13"},
+      {0.004f, "  0.00"},   {999.99f, "999.99"},   {999.996f, "%1000.00"},
+      {32767, "%32767.00"}, {-0.5f, " -0.50"},     {-100.25f, "%-100.25"},
+      {-0.001f, "  0.00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ratioField(c.ratio), c.text) << c.ratio;
+}
+
+TEST(HitList, ListedNames) {
+  struct Case {
+    const char* name;
+    bool listed;
+  } cases[] = {
+      {"JOHN DOE", true},      {"", false},           {"AB", false},
+      {"ABC", true},           {"deleted user", false}, {"DELETED USER", true},
+      {"Deleted User", true},  {"NEWUSER", false},    {"NEWUSER2", false},
+      {"NEWUSE", true},        {"newuser", true},     {"\x01" "ABC", false},
+      {"\x1F" "ABC", false},   {"!ABC", true},        {"\xC4" "BC", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(listedName(c.name), c.listed) << c.name;
+}
+
+std::vector<HitListEntry> entries(const std::vector<std::string>& names) {
+  std::vector<HitListEntry> e;
+  for (size_t i = 0; i < names.size(); ++i)
+    e.push_back({static_cast<int64_t>(i + 1), names[i], static_cast<float>(i)});
+  return e;
+}
+
+std::vector<int64_t> records(const std::vector<HitListEntry>& e) {
+  std::vector<int64_t> r;
+  for (const auto& x : e) r.push_back(x.record);
+  return r;
+}
+
+TEST(HitList, OrderByCharacterCode) {
+  auto e = entries({"ADAMSON", "zed", "ADAMS", "Bob", "BOB", "ABC"});
+  sortHitList(e);
+  EXPECT_EQ(records(e), (std::vector<int64_t>{6, 3, 1, 5, 4, 2}));
+}
+
+TEST(HitList, EqualNamesTakeThePlacesTheExchangesGiveThem) {
+  // B1 B2 A: exchanging B1 with A puts B1 behind B2.
+  auto e = entries({"B", "B", "A"});
+  sortHitList(e);
+  EXPECT_EQ(records(e), (std::vector<int64_t>{3, 2, 1}));
+
+  std::mt19937 rng(5);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::string> names(rng() % 40);
+    for (auto& n : names) n = std::string(1 + rng() % 2, "ABab"[rng() % 4]);
+    auto sorted = entries(names);
+    sortHitList(sorted);
+    // The exchange sort, step by step.
+    auto expected = entries(names);
+    for (size_t p = 0; p + 1 < expected.size(); ++p)
+      for (size_t q = p + 1; q < expected.size(); ++q)
+        if (expected[p].name > expected[q].name) std::swap(expected[p], expected[q]);
+    ASSERT_EQ(records(sorted), records(expected)) << round;
+    for (size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(sorted[i].ratio, expected[i].ratio);
+  }
+}
+
+const std::string kEdge(79, '=');
+const std::string kRule = "|" + std::string(77, '=') + "|";
+const std::string kSeparator =
+    "|--------------------------------------|-----|-----|-------|-------|----------|";
+
+std::vector<std::string> header() {
+  return {kEdge,
+          "|                                 THE HIT LIST                                |",
+          "|                                 (01-15-1990)                                |",
+          kRule,
+          "| User Name                            | U/L | D/L | #Call | #Msgs | Msg/Call |",
+          kRule};
+}
+
+std::vector<std::string> with(std::vector<std::string> lines, const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
+class HitListRun : public ::testing::Test {
+ protected:
+  // A run over no callers log: the rebuild and the bulletin still run.
+  void run(const std::string& users, const std::string& stats) {
+    fp.dir.write("USERS", users);
+    fp.dir.write("USERSTAT", stats);
+    testing::writeRunFiles(fp.dir, {});
+    Platform p = fp.platform();
+    ASSERT_EQ(runTally(p, {"CALLERS.LST", "0"}), 0) << fp.console.output;
+  }
+  testing::FakePlatform fp;
+};
+
+TEST_F(HitListRun, ListsCallersByNameAndStoresTheirRatios) {
+  run(joined({hostRecord("ADAMSON", 2, 5, 1000), hostRecord("NEWUSER2", 1),
+              hostRecord("DELETED USER", 3), hostRecord("deleted user", 6),
+              hostRecord("ADAMS", 0, 1, 2), hostRecord("zoe lower", 2, 12, 3),
+              hostRecord("Bob", 4, 999, 0)}),
+      joined({statRecord("ADAMSON", 2, 7), statRecord("NEWUSER2", 1, 1, 9.0f),
+              statRecord("DELETED USER", 3, 1), statRecord("deleted user", 1, 1),
+              statRecord("ADAMS", 0, 4, 1.5f), statRecord("zoe lower", 2, 1),
+              statRecord("Bob", 4, 2)}));
+  EXPECT_EQ(fp.dir.read("BULLET"),
+            crlfLines(with(header(), {
+                "| ADAMS                                |   2 |   1 |     0 |     0 |    0.00  |",
+                "| ADAMSON                              | %1000 |   5 |     2 |     7 |    3.50  |",
+                "| Bob                                  |   0 | 999 |     4 |     2 |    0.50  |",
+                kSeparator,
+                "| DELETED USER                         |   0 |   0 |     3 |     0 |    0.00  |",
+                "| zoe lower                            |   3 |  12 |     2 |     1 |    0.50  |",
+                kEdge})));
+  // The DELETED USER names were not carried by the rebuild; both came back
+  // from the host with their call counts. NEWUSER2 and the lower-case deleted
+  // user are not listed and keep their ratios; ADAMS has no calls, so no
+  // messages.
+  EXPECT_EQ(fp.dir.read("USERSTAT"),
+            joined({statRecord("ADAMSON", 2, 7, 3.5f), statRecord("NEWUSER2", 1, 1, 9.0f),
+                    statRecord("DELETED USER", 3, 0), statRecord("deleted user", 6, 0),
+                    statRecord("ADAMS", 0, 0), statRecord("zoe lower", 2, 1, 0.5f),
+                    statRecord("Bob", 4, 2, 0.5f)}));
+}
+
+TEST_F(HitListRun, ThreeCallersEndWithTheSeparator) {
+  run(joined({hostRecord("CCC", 1), hostRecord("AAA", 1), hostRecord("BBB", 1)}),
+      joined({statRecord("CCC", 1, 3), statRecord("AAA", 1, 1), statRecord("BBB", 2, 1)}));
+  EXPECT_EQ(fp.dir.read("BULLET"),
+            crlfLines(with(header(), {
+                "| AAA                                  |   0 |   0 |     1 |     1 |    1.00  |",
+                "| BBB                                  |   0 |   0 |     2 |     1 |    0.50  |",
+                "| CCC                                  |   0 |   0 |     1 |     3 |    3.00  |",
+                kSeparator, kEdge})));
+}
+
+TEST_F(HitListRun, FourCallersPutTheFourthAfterTheSeparator) {
+  run(joined({hostRecord("DDD", 1), hostRecord("CCC", 1), hostRecord("AAA", 1),
+              hostRecord("BBB", 1)}),
+      "");
+  const std::string row = " |   0 |   0 |     1 |     0 |    0.00  |";
+  EXPECT_EQ(fp.dir.read("BULLET"),
+            crlfLines(with(header(), {"| AAA" + std::string(33, ' ') + row,
+                                      "| BBB" + std::string(33, ' ') + row,
+                                      "| CCC" + std::string(33, ' ') + row, kSeparator,
+                                      "| DDD" + std::string(33, ' ') + row, kEdge})));
+}
+
+TEST_F(HitListRun, NoCallerGivesTheFrameOnly) {
+  run(joined({hostRecord("", 0), hostRecord("NEWUSER", 1)}), "");
+  EXPECT_EQ(fp.dir.read("BULLET"), crlfLines(with(header(), {kEdge})));
+}
+
+TEST(HitListRows, LineUpAtTheBorders) {
+  HitListEntry e{1, "JOHN DOE", 12.25f};
+  UserStatRecord s;
+  s.userName = "JOHN DOE" + std::string(25, ' ');
+  s.calls = 4;
+  s.messages = 49;
+  HostUserRecord h;
+  h.uploads = 7;
+  h.downloads = 123;
+  const std::string row = hitListRow(e, s, h);
+  ASSERT_EQ(row.size(), 79u);
+  for (size_t column : {1, 40, 46, 52, 60, 68, 79}) EXPECT_EQ(row[column - 1], '|') << column;
+  EXPECT_EQ(row.substr(66), " |   12.25  |");
+}
+
+}  // namespace
+}  // namespace vel
