@@ -3,7 +3,10 @@
 // log of 64-byte records with a mix of logons, messages, ends of call and
 // other lines, and the configuration files of the run.
 //
-//   tally_bench_data <dir> <host callers> <log records>
+//   tally_bench_data <dir> <host callers> <log records> [callers who call]
+//
+// The callers who call are the first names of the host's (all by default), so
+// that a larger host file can be measured against the same callers log.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -75,13 +78,16 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s <dir> <host callers> <log records>\n", argv[0]);
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: %s <dir> <host callers> <log records> [callers who call]\n",
+                 argv[0]);
     return 2;
   }
   const std::string dir = argv[1];
   const size_t callers = std::strtoul(argv[2], nullptr, 10);
   const size_t records = std::strtoul(argv[3], nullptr, 10);
+  const size_t active = argc == 5 ? std::min<size_t>(std::strtoul(argv[4], nullptr, 10), callers)
+                                  : callers;
   std::mt19937 rng(1990);
   auto pick = [&](unsigned n) { return static_cast<unsigned>(rng() % n); };
 
@@ -124,8 +130,8 @@ int main(int argc, char** argv) {
     if (n++ < records) log += logRecord(text);
   };
   while (n < records) {
-    const size_t c = rng() % (callers + callers / 50 + 1);
-    const std::string name = c < callers ? callerName(c) : "UNKNOWN CALLER " + std::to_string(c);
+    const size_t c = rng() % (active + active / 50 + 1);
+    const std::string name = c < active ? callerName(c) : "UNKNOWN CALLER " + std::to_string(c);
     const char* city = kCity[pick(10)];
     minute = (minute + 7) % 1440;
     std::snprintf(buf, sizeof buf, "%s from %s on at %02d:%02d", name.c_str(), city, minute / 60,

@@ -87,11 +87,23 @@ std::string ratioField(float ratio) {
 
 std::string hitListRow(const HitListEntry& entry, const UserStatRecord& stats,
                        const HostUserRecord& host) {
-  std::string name = stats.userName + "   ";
-  name.resize(36, ' ');
-  return "| " + name + " | " + numberField(host.uploads, 3) + " | " +
-         numberField(host.downloads, 3) + " | " + numberField(stats.calls, 5) + " | " +
-         numberField(stats.messages, 5) + " |  " + ratioField(entry.ratio) + "  |";
+  std::string row;
+  row.reserve(96);
+  row += "| ";
+  row += stats.userName;
+  row.resize(2 + 36, ' ');
+  row += " | ";
+  row += numberField(host.uploads, 3);
+  row += " | ";
+  row += numberField(host.downloads, 3);
+  row += " | ";
+  row += numberField(stats.calls, 5);
+  row += " | ";
+  row += numberField(stats.messages, 5);
+  row += " |  ";
+  row += ratioField(entry.ratio);
+  row += "  |";
+  return row;
 }
 
 void writeHitList(FileSystem& fs, const std::string& name, Clock& clock, const HostUsers& host,

@@ -257,7 +257,6 @@ TEST(Tally, ARunKilledInsideItsRebuildLosesNothing) {
     for (const char* work : {"TEMP.FIL", "TEMP.$$$", "USERSTAT.$$$"}) EXPECT_FALSE(fp.dir.exists(work));
   }
   EXPECT_GE(kills, 15);  // opens, copy, sync and rename of TEMP.FIL, new USERSTAT, ...
-  std::printf("killed at %d points\n", kills);
 }
 
 // The real program, at a chosen date, with the console on standard output.
