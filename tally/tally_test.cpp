@@ -260,11 +260,13 @@ TEST(Tally, ARunKilledInsideItsRebuildLosesNothing) {
 }
 
 // The real program, at a chosen date, with the console on standard output.
+// (faketime preloads itself, which a sanitizer build must be told to allow.)
 TEST(TallyProgram, RunsFromTheCommandLine) {
   testing::TempDir dir;
   setUp(dir);
-  const std::string command = "cd '" + dir.path() + "' && faketime '1991-03-04 10:00:00' " +
-                              VELTALLY_PATH + " CALLERS.LST 1 > console.txt 2>&1";
+  const std::string command =
+      "cd '" + dir.path() + "' && ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " +
+      "faketime '1991-03-04 10:00:00' " + VELTALLY_PATH + " CALLERS.LST 1 > console.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("console.txt");
   std::vector<std::string> console = kBanner;
   const std::string log = callersLog();
