@@ -15,9 +15,11 @@ void FieldReader::skipLineEnd() {
 }
 
 void FieldReader::skipSeparator() {
+  afterComma_ = false;
   skipBlanks();
   if (pos_ >= text_.size()) return;
   if (text_[pos_] == ',') {
+    afterComma_ = true;
     ++pos_;
   } else if (lineEndAt(pos_)) {
     skipLineEnd();
@@ -72,6 +74,7 @@ Status FieldReader::readNumber(float* value) {
 }
 
 Status FieldReader::readLine(std::string* value) {
+  afterComma_ = false;
   if (pos_ >= text_.size()) return Status::failure(kInputPastEnd);
   size_t end = pos_;
   while (end < text_.size() && !lineEndAt(end)) ++end;

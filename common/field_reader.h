@@ -26,6 +26,14 @@ class FieldReader {
   // Everything up to the line end, commas and quotes included.
   Status readLine(std::string* value);
   bool atEnd() const { return pos_ >= text_.size(); }
+  // After a read that reported the end of the text: true, once, when the
+  // text ended right after a comma. A list whose last line ends in a comma
+  // ("EOF,,") has one more, empty, field there.
+  bool takeEmptyLastField() {
+    if (!atEnd() || !afterComma_) return false;
+    afterComma_ = false;
+    return true;
+  }
 
  private:
   void skipBlanks();
@@ -36,6 +44,7 @@ class FieldReader {
 
   std::string text_;
   size_t pos_ = 0;
+  bool afterComma_ = false;
 };
 
 }  // namespace vel

@@ -35,6 +35,28 @@ TEST(FieldReader, TextAndNumberFields) {
   EXPECT_EQ(r.readNumber(&n).code(), kInputPastEnd);
 }
 
+TEST(FieldReader, EmptyLastFieldAfterAComma) {
+  FieldReader r("EOF,,\r\n");
+  std::string t;
+  ASSERT_TRUE(r.readText(&t).ok());
+  ASSERT_TRUE(r.readText(&t).ok());
+  // The third field of "EOF,," is empty; the text itself has ended.
+  EXPECT_EQ(r.readText(&t).code(), kInputPastEnd);
+  EXPECT_TRUE(r.takeEmptyLastField());
+  EXPECT_EQ(r.readText(&t).code(), kInputPastEnd);
+  EXPECT_FALSE(r.takeEmptyLastField());
+  FieldReader number("JOHN DOE,");
+  float n = 0;
+  ASSERT_TRUE(number.readText(&t).ok());
+  EXPECT_EQ(number.readNumber(&n).code(), kInputPastEnd);
+  EXPECT_TRUE(number.takeEmptyLastField());
+  FieldReader line("A,B\r\n");
+  ASSERT_TRUE(line.readText(&t).ok());
+  ASSERT_TRUE(line.readText(&t).ok());
+  EXPECT_EQ(line.readText(&t).code(), kInputPastEnd);
+  EXPECT_FALSE(line.takeEmptyLastField());
+}
+
 TEST(FieldReader, NumberEndsAtBlankAndLastLineNeedsNoLineEnd) {
   FieldReader r(" 12 34,5");
   float n = 0;

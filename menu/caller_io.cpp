@@ -126,6 +126,11 @@ void askSelection(MenuRun& m, std::string_view prompt) {
   m.selection = static_cast<float>(numericValue(m.inputLine));
 }
 
+void pauseSeconds(MenuRun& m, int n) {
+  m.platform.console.flush();
+  pauseSeconds(m.platform.clock, n);
+}
+
 std::string statusLine(const MenuRun& m) {
   const std::string left = "= SEC LVL:" + numberText(m.caller.securityLevel);
   const std::string right = "TIME LEFT:" + numberText(m.caller.minutesRemaining) + " =";

@@ -37,6 +37,9 @@ void readLine(MenuRun& m);
 // printText of the prompt, checkTime, readLine; "E" or "e" first ends the
 // run; otherwise selection = numeric value of inputLine.
 void askSelection(MenuRun& m, std::string_view prompt);
+// The shared pause of n seconds, after the local screen has been brought up
+// to date (the message it follows must be seen during the pause).
+void pauseSeconds(MenuRun& m, int n);
 // Clears both screens and draws the 79-column status frame.
 void drawBanner(MenuRun& m);
 // The status line of the frame (security level left, time left right,

@@ -1,0 +1,112 @@
+// Test helpers of the door menu: a node's files in a scratch directory and
+// the expected screens.
+#ifndef VEL_MENU_MENU_TEST_SUPPORT_H
+#define VEL_MENU_MENU_TEST_SUPPORT_H
+
+#include <string>
+#include <vector>
+
+#include "common/door_menu_file.h"
+#include "common/platform/posix_platform.h"
+#include "common/testing/fakes.h"
+#include "menu/caller_io.h"
+#include "menu/menu_run.h"
+
+namespace vel::testing {
+
+// Lines joined, each ended by CR LF.
+inline std::string crlf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+inline std::string blanks(size_t n) { return std::string(n, ' '); }
+
+// The node configuration of node 1 as the set-up program writes it.
+inline std::string nodeConfigText(const std::string& messagesPath = "C:\\RBBS\\MESSAGES",
+                                  int nodeCount = 2, int ratioExempt = 100) {
+  return crlf({"DOORS.BAT", " 2 ", "ARENAS FOR THE BRAVE", messagesPath,
+               " " + std::to_string(nodeCount) + " ", " " + std::to_string(ratioExempt) + " ",
+               "N"});
+}
+
+// A door information file for caller JOHN DOE on comPort.
+inline std::string doorInfoText(const std::string& comPort = "COM1", int security = 50,
+                                int minutes = 60, const std::string& baud = "2400 BAUD,N,8,1") {
+  return crlf({"THE VELMORA'S LAIR", "JAMES", "SYSOP", comPort, baud, " 1 ", "JOHN", "DOE",
+               "AUSTIN, TX", " 0 ", " " + std::to_string(security) + " ",
+               " " + std::to_string(minutes) + " "});
+}
+
+inline DoorRecord makeDoor(int minSecurity, const std::string& description) {
+  DoorRecord d = blankDoor();
+  d.minSecurity = minSecurity;
+  d.description = description;
+  d.description.resize(33, ' ');
+  d.remoteBatFile = "GAME.BAT";
+  d.remoteBatFile.resize(12, ' ');
+  return d;
+}
+
+// n doors "DOOR 1" ... "DOOR n" at minimum security 10.
+inline std::vector<DoorRecord> numberedDoors(int n) {
+  std::vector<DoorRecord> doors;
+  for (int i = 1; i <= n; ++i) doors.push_back(makeDoor(10, "DOOR " + std::to_string(i)));
+  return doors;
+}
+
+inline void writeDoors(const TempDir& dir, const std::string& name,
+                       const std::vector<DoorRecord>& doors) {
+  std::string bytes;
+  for (const auto& d : doors) {
+    auto b = encodeDoor(d);
+    bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  dir.write(name, bytes);
+}
+
+// The status frame as it goes out on the line (without the local clear).
+inline std::string frameText(const MenuRun& m) {
+  const std::string rule(79, '=');
+  const std::string& name = m.caller.bbsName;
+  long t = 77 - static_cast<long>(name.size());
+  if (t < 0) t = 0;
+  const long l = t / 2;
+  return "\f\r\n" + crlf({rule, "=" + blanks(31) + "VELPORTA  V4.0" + blanks(32) + "=",
+                          "=" + blanks(static_cast<size_t>(l)) + name +
+                              blanks(static_cast<size_t>(t - l)) + "=",
+                          statusLine(m), rule, ""});
+}
+
+// The door line of door n as the menu lists it.
+inline std::string doorLine(int n, const DoorRecord& door) {
+  return blanks(n < 10 ? 16 : 15) + " " + std::to_string(n) + "  " + door.description + "\r\n";
+}
+
+// A fake platform whose file system is the real one over its scratch
+// directory, wrapped so that a test can fail chosen files.
+struct MenuFixture {
+  MenuFixture() : faulty(*fake.files), platform(makePlatform()), m(platform) {}
+  Platform makePlatform() {
+    return Platform{fake.clock, fake.console, fake.keyboard, fake.line, faulty, fake.waiter};
+  }
+  // Runs f and reports whether the run ended through endProgram.
+  template <class F>
+  bool ends(F f) {
+    try {
+      f();
+    } catch (const EndOfRun&) {
+      return true;
+    }
+    return false;
+  }
+  FakePlatform fake;
+  FaultyFileSystem faulty;
+  Platform platform;
+  MenuRun m;
+};
+
+}  // namespace vel::testing
+
+#endif  // VEL_MENU_MENU_TEST_SUPPORT_H

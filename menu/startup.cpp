@@ -1,0 +1,234 @@
+// Start-up of a door menu run.
+#include "menu/startup.h"
+
+#include "common/clock_text.h"
+#include "common/door_lock.h"
+#include "common/field_reader.h"
+#include "common/number_text.h"
+#include "common/text_file.h"
+#include "menu/caller_io.h"
+#include "menu/list_fields.h"
+#include "menu/lock_file.h"
+
+namespace vel {
+namespace {
+
+// How long the credits screen sleeps between looks at the keyboard.
+constexpr int kKeyWaitMs = 250;
+
+std::string withoutLeadingBlanks(const std::string& s) {
+  const size_t b = s.find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+// Numbers of the resume file are whole lines, blanks around them ignored.
+float lineValue(const std::string& line) { return static_cast<float>(numericValue(line)); }
+
+// The local caller's screen before the menu; the caller on the line never
+// sees it. Waits for any key on the local keyboard.
+void showCredits(MenuRun& m) {
+  Console& console = m.platform.console;
+  clearScreen(console);
+  for (const char* line : {
+           "                    VELPORTA  -  The Door Menu for RBBS Nodes",
+           "                           Version 4.0, January 1990",
+           "",
+           "        This program is distributed free of charge.  You may copy it",
+           "        and give it to other sysops, as long as it is passed on whole",
+           "        and unchanged and nothing is asked for it.",
+           "",
+       })
+    writeLine(console, line);
+  console.write("Press <ENTER> to continue:");
+  // The caller's time goes on running while the screen waits: a local
+  // keyboard that never delivers a key (its input has ended) cannot keep the
+  // run here past the caller's time.
+  while (!m.platform.keyboard.readKey()) {
+    checkTime(m);
+    m.platform.waiter.waitForInput(kKeyWaitMs);
+  }
+}
+
+// Frees any lock this node's caller still held from an earlier run.
+void freeNodeLock(MenuRun& m) {
+  RecordFile latch;
+  check(latch.open(m.platform.files, kDoorLockFileName, kDoorLockRecordSize));
+  check(latch.file()->lock());
+  check(writeLockRecord(latch, lockRecordNumber(m.run.nodeNumber), std::string(33, ' ')));
+  latch.close();
+}
+
+}  // namespace
+
+std::string nodeTextFromArgs(const std::vector<std::string>& args) {
+  std::string text;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i) text += ' ';
+    text += args[i];
+  }
+  text = withoutLeadingBlanks(text);
+  const size_t blank = text.find(' ');
+  if (blank != std::string::npos) text = withoutLeadingBlanks(text.substr(0, blank));
+  return text;
+}
+
+void readDoorInfo(MenuRun& m) {
+  const std::string& name = m.run.doorInfoFile;
+  std::string bytes;
+  check(readWholeFile(m.platform.files, name, &bytes));
+  FieldReader r(std::move(bytes));
+  CallerInfo& c = m.caller;
+  auto text = [&](std::string* v) {
+    Status s = r.readLine(v);
+    if (!s.ok()) raiseFailure(s.code(), name);
+  };
+  auto number = [&](float* v) {
+    Status s = r.readNumber(v);
+    if (!s.ok()) raiseFailure(s.code(), name);
+  };
+  text(&c.bbsName);
+  text(&c.sysopFirstName);
+  text(&c.sysopLastName);
+  text(&c.comPort);
+  text(&c.baudLine);
+  number(&c.lineSixNumber);
+  text(&c.firstName);
+  text(&c.lastName);
+  text(&c.city);
+  number(&c.graphicsMode);
+  number(&c.securityLevel);
+  number(&c.minutesLeft);
+  c.fullName = withoutLeadingBlanks(c.firstName + " " + c.lastName);
+}
+
+void computeExpiry(MenuRun& m) {
+  const float today = static_cast<float>(dayNumber(m.platform.clock.dateText()));
+  const float now = static_cast<float>(minuteOfDay(m.platform.clock.timeText()));
+  CallerInfo& c = m.caller;
+  c.endMinute = c.minutesLeft - 5 + now;
+  c.endDay = today;
+  // An end of exactly 1440 stays on today: the time check stops the caller at
+  // midnight all the same.
+  if (c.endMinute > 1440) {
+    c.endDay = today + 1;
+    c.endMinute -= 1440;
+  }
+}
+
+void applySecurityOverride(MenuRun& m) {
+  const std::string name = "VELACCS";
+  std::string bytes;
+  check(readWholeFile(m.platform.files, name, &bytes));
+  FieldReader r(std::move(bytes));
+  const std::string wanted = upperCase(m.caller.fullName);
+  for (;;) {
+    std::string caller;
+    float level = 0;
+    readListText(r, &caller, name);
+    readListNumber(r, &level, name);
+    if (upperCase(caller) == wanted) {
+      m.caller.securityLevel = level;
+      return;
+    }
+    if (caller == "EOF") return;
+  }
+}
+
+void writeResumeFile(MenuRun& m) {
+  const CallerInfo& c = m.caller;
+  TextWriter w;
+  check(w.create(m.platform.files, m.run.resumeFile));
+  for (const std::string& line :
+       {c.fullName, numberLine(c.minutesLeft), numberLine(c.endDay), numberLine(c.endMinute),
+        c.comPort, c.baudLine, numberLine(c.graphicsMode), numberLine(c.securityLevel), c.bbsName,
+        c.sysopFirstName, c.sysopLastName})
+    check(w.line(line));
+  check(w.close());
+}
+
+void readResumeFile(MenuRun& m) {
+  const std::string& name = m.run.resumeFile;
+  std::string bytes;
+  check(readWholeFile(m.platform.files, name, &bytes));
+  LineReader r(std::move(bytes));
+  std::string lines[11];
+  for (std::string& line : lines) {
+    Status s = r.readLine(&line);
+    if (!s.ok()) raiseFailure(s.code(), name);
+  }
+  CallerInfo& c = m.caller;
+  c.fullName = lines[0];
+  c.minutesLeft = lineValue(lines[1]);
+  c.endDay = lineValue(lines[2]);
+  c.endMinute = lineValue(lines[3]);
+  c.comPort = lines[4];
+  c.baudLine = lines[5];
+  c.graphicsMode = lineValue(lines[6]);
+  c.securityLevel = lineValue(lines[7]);
+  c.bbsName = lines[8];
+  c.sysopFirstName = lines[9];
+  c.sysopLastName = lines[10];
+  const size_t blank = c.fullName.find(' ');
+  if (blank != std::string::npos) {
+    c.firstName = c.fullName.substr(0, blank);
+    c.lastName = c.fullName.substr(blank + 1);
+  }
+}
+
+bool buildLineSettings(const std::string& baudLine, std::string* lineSettings) {
+  const std::string b = withoutLeadingBlanks(baudLine);
+  const size_t blank = b.find(' ');
+  if (blank == std::string::npos) return false;
+  const size_t after = b.size() - blank - 1;
+  if (after < 5) raiseFailure(kIllegalFunctionCall, "line settings: " + baudLine);
+  *lineSettings = b.substr(0, blank) + "," + b.substr(b.size() - (after - 5));
+  return true;
+}
+
+void startUp(MenuRun& m, const std::vector<std::string>& args) {
+  Platform& p = m.platform;
+  CallerInfo& c = m.caller;
+  RunContext& run = m.run;
+  c.menuStartTime = p.clock.timeText();
+
+  setNodeFileNames(&run, nodeTextFromArgs(args));
+  check(readNodeConfig(p.files, run.nodeText, &m.config));
+  if (fileExists(p.files, run.doorBatchFile)) check(p.files.remove(run.doorBatchFile));
+
+  if (fileExists(p.files, run.resumeFile)) {
+    readResumeFile(m);
+  } else {
+    readDoorInfo(m);
+    computeExpiry(m);
+    if (fileExists(p.files, "VELACCS")) applySecurityOverride(m);
+    writeResumeFile(m);
+  }
+  c.comNumber = c.comPort.empty() ? 0 : lineValue(c.comPort.substr(c.comPort.size() - 1));
+
+  run.nodeNumber = static_cast<float>(numericValue(run.nodeText));
+  freeNodeLock(m);
+
+  if (c.comNumber <= 0) showCredits(m);
+  checkTime(m);
+
+  if (!buildLineSettings(c.baudLine, &c.lineSettings)) endProgram(m);
+
+  // COM1 has the first serial port's registers; every other number, 0
+  // included, the second port's.
+  if (c.comNumber == 1) {
+    run.modemStatusPort = 0x3FE;
+    run.modemControlPort = 0x3FC;
+  } else {
+    run.modemStatusPort = 0x2FE;
+    run.modemControlPort = 0x2FC;
+  }
+  run.portsChosen = true;
+
+  check(m.doorMenu.open(p.files, run.doorMenuFile));
+  check(m.doorMenu.doorCount(&run.doorCount));
+  if (run.doorCount < 1) endProgram(m);
+
+  openLine(m);
+}
+
+}  // namespace vel
