@@ -3,33 +3,95 @@
 
 #include <span>
 
+#include "common/byte_codec.h"
 #include "common/record_file.h"
 #include "common/text_file.h"
 
 namespace vel {
+namespace {
 
-HostUsers::HostUsers(const std::string& bytes) {
-  const int64_t n = recordCount(bytes.size(), kHostUserRecordSize, CountRule::kWholeLessOneAdded);
-  records_.reserve(static_cast<size_t>(n));
-  firstByKey_.reserve(static_cast<size_t>(n));
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+constexpr size_t kRecord = kHostUserRecordSize;
+constexpr size_t kNameWidth = 31;
+constexpr size_t kKeyWidth = 32;
+
+uint64_t hashKey(std::string_view key) {
+  uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+HostUsers::HostUsers(std::string bytes) : bytes_(std::move(bytes)) {
+  const int64_t n = recordCount(bytes_.size(), kHostUserRecordSize, CountRule::kWholeLessOneAdded);
+  // A partial last record reads as the record filled out: name blanks, numbers 0.
+  if (const size_t part = bytes_.size() % kRecord) {
+    const size_t at = bytes_.size() - part;
+    bytes_.resize(at + kRecord, '\0');
+    for (size_t i = part; i < kNameWidth; ++i) bytes_[at + i] = ' ';
+  }
+  keys_.assign(static_cast<size_t>(n) * kKeyWidth, ' ');
+  keyLength_.resize(static_cast<size_t>(n));
+  size_t slots = 16;
+  while (slots < 2 * static_cast<size_t>(n)) slots *= 2;
+  slots_.assign(slots, 0);
+  mask_ = slots - 1;
   for (int64_t r = 1; r <= n; ++r) {
-    const size_t at = static_cast<size_t>(r - 1) * kHostUserRecordSize;
-    const size_t len = std::min<size_t>(kHostUserRecordSize, bytes.size() - at);
-    records_.push_back(decodeHostUser(std::span<const uint8_t>(data + at, len)));
-    firstByKey_.try_emplace(nameKey(records_.back().userName), r);  // the first one wins
+    const std::string key = nameKey(userName(r));
+    const size_t i = static_cast<size_t>(r - 1);
+    keys_.replace(i * kKeyWidth, key.size(), key);
+    keyLength_[i] = static_cast<uint8_t>(key.size());
+    const uint64_t h = hashKey(key);
+    for (uint64_t s = h & mask_;; s = (s + 1) & mask_) {
+      const uint64_t slot = slots_[s];
+      if (slot == 0) {
+        slots_[s] = (h & 0xFFFFFFFF00000000ull) | static_cast<uint64_t>(r);
+        break;
+      }
+      if ((slot >> 32) == (h >> 32) && keyOf(static_cast<int64_t>(slot & 0xFFFFFFFF)) == key)
+        break;  // an earlier record has this key: the first one wins
+    }
   }
 }
 
-int64_t HostUsers::find(const std::string& key) const {
-  auto it = firstByKey_.find(key);
-  return it == firstByKey_.end() ? 0 : it->second;
+std::string_view HostUsers::keyOf(int64_t n) const {
+  const size_t i = static_cast<size_t>(n - 1);
+  return std::string_view(keys_).substr(i * kKeyWidth, keyLength_[i]);
+}
+
+HostUserRecord HostUsers::record(int64_t n) const {
+  return decodeHostUser(std::span<const uint8_t>(
+      reinterpret_cast<const uint8_t*>(bytes_.data()) + static_cast<size_t>(n - 1) * kRecord,
+      kRecord));
+}
+
+int HostUsers::callCount(int64_t n) const {
+  return decodeInt16(std::span<const uint8_t>(
+                         reinterpret_cast<const uint8_t*>(bytes_.data()) +
+                             static_cast<size_t>(n - 1) * kRecord,
+                         kRecord),
+                     kHostCallCountOffset);
+}
+
+std::string_view HostUsers::userName(int64_t n) const {
+  return std::string_view(bytes_).substr(static_cast<size_t>(n - 1) * kRecord, kNameWidth);
+}
+
+int64_t HostUsers::find(std::string_view key) const {
+  if (key.size() > kNameWidth) return 0;  // no name field holds it
+  const uint64_t h = hashKey(key);
+  for (uint64_t s = h & mask_;; s = (s + 1) & mask_) {
+    const uint64_t slot = slots_[s];
+    if (slot == 0) return 0;
+    const auto r = static_cast<int64_t>(slot & 0xFFFFFFFF);
+    if ((slot >> 32) == (h >> 32) && keyOf(r) == key) return r;
+  }
 }
 
 HostUsers loadHostUsers(FileSystem& fs, const std::string& name) {
   std::string bytes;
   check(readWholeFile(fs, name, &bytes));
-  return HostUsers(bytes);
+  return HostUsers(std::move(bytes));
 }
 
 }  // namespace vel

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "common/platform/file_system.h"
@@ -16,21 +16,32 @@ namespace vel {
 class HostUsers {
  public:
   HostUsers() = default;
-  // Record n (from 1) is bytes (n - 1) * 128 on; a final partial record counts.
-  explicit HostUsers(const std::string& bytes);
+  // Record n (from 1) is bytes (n - 1) * 128 on; a final partial record counts,
+  // its missing bytes read as blanks in the name and 0 in the numbers.
+  explicit HostUsers(std::string bytes);
 
   // U, the number of host records.
-  int64_t count() const { return static_cast<int64_t>(records_.size()); }
+  int64_t count() const { return static_cast<int64_t>(keyLength_.size()); }
   // Record n, 1 <= n <= count().
-  const HostUserRecord& record(int64_t n) const { return records_[static_cast<size_t>(n - 1)]; }
+  HostUserRecord record(int64_t n) const;
+  int callCount(int64_t n) const;
+  // The 31-character name field as stored.
+  std::string_view userName(int64_t n) const;
 
   // The number of the first record whose name key equals key, 0 when none has
   // it: the same record a scan from record 1 finds.
-  int64_t find(const std::string& key) const;
+  int64_t find(std::string_view key) const;
 
  private:
-  std::vector<HostUserRecord> records_;
-  std::unordered_map<std::string, int64_t> firstByKey_;
+  std::string_view keyOf(int64_t n) const;
+
+  std::string bytes_;                 // the file, filled out to whole records
+  std::string keys_;                  // the key of record n at (n - 1) * 32
+  std::vector<uint8_t> keyLength_;
+  // Open addressing: each slot holds a record number (0: empty) in its low
+  // half and the high half of its key's hash in its high half.
+  std::vector<uint64_t> slots_;
+  uint64_t mask_ = 0;
 };
 
 // Reads the whole host file. It is opened for reading only: a missing or

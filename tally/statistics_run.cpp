@@ -98,7 +98,7 @@ void StatisticsRun::handleRecord(int64_t number, std::string_view text, int slot
 
 void StatisticsRun::saveCurrentCaller() {
   if (currentRecord_ >= 1 && currentRecord_ <= host_.count()) {
-    int h = host_.record(hostLastRead_).callCount;
+    int h = host_.callCount(hostLastRead_);
     // The host's count went down (VELCLEAR): the messages restart from 0.
     if (working_.calls > h) working_.messages = 0;
     if (h == 0) h = 1;
@@ -142,7 +142,7 @@ void StatisticsRun::endOfCall() {
 }
 
 void StatisticsRun::excerpt() {
-  const std::string who = hostLastRead_ ? trimRight(host_.record(hostLastRead_).userName) : "";
+  const std::string who = hostLastRead_ ? trimRight(host_.userName(hostLastRead_)) : "";
   check(excerpts_.line(who + ": " + trimLeft(before(current_, ">>"))));
 }
 

@@ -57,11 +57,11 @@ RebuildResult rebuildStats(const std::string& old, const HostUsers& host) {
     const size_t at = static_cast<size_t>(i - 1) * kSize;
     if (trim(std::string_view(image).substr(at, 33)).size() >= 3) continue;
     result.hostLastRead = i;
-    const std::string name = trim(host.record(i).userName);
+    const std::string name = trim(host.userName(i));
     if (name.empty()) continue;
     UserStatRecord fresh = blankUserStat();
     fresh.userName = name;
-    fresh.calls = host.record(i).callCount;
+    fresh.calls = host.callCount(i);
     image.replace(at, kSize, recordBytes(fresh));
   }
   return result;

@@ -1,0 +1,63 @@
+#include "tally/host_users.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tally/tally_test_util.h"
+
+namespace vel {
+namespace {
+
+using testing::hostRecord;
+using testing::joined;
+
+TEST(HostUsers, FieldsAndAPartialLastRecord) {
+  const HostUsers host(joined({hostRecord("Jane Roe", 42, 7, 1000), hostRecord("Bob", 3).substr(0, 50)}));
+  ASSERT_EQ(host.count(), 2);
+  const HostUserRecord r = host.record(1);
+  EXPECT_EQ(r.userName, testing::padded("Jane Roe", 31));
+  EXPECT_EQ(r.callCount, 42);
+  EXPECT_EQ(r.downloads, 7);
+  EXPECT_EQ(r.uploads, 1000);
+  EXPECT_EQ(host.callCount(2), 3);
+  EXPECT_EQ(host.userName(2), testing::padded("Bob", 31));
+  EXPECT_EQ(host.record(2).uploads, 0);
+  const HostUsers cut(hostRecord("Bob", 3).substr(0, 2));
+  EXPECT_EQ(cut.userName(1), testing::padded("Bo", 31));
+  EXPECT_EQ(cut.callCount(1), 0);
+}
+
+TEST(HostUsers, FindsTheFirstRecordWithTheKey) {
+  const HostUsers host(joined({hostRecord("", 0), hostRecord("  jane roe", 1), hostRecord("JANE ROE", 2),
+                               hostRecord("Bob Smith", 3), hostRecord("", 0)}));
+  EXPECT_EQ(host.find("JANE ROE"), 2);
+  EXPECT_EQ(host.find("BOB SMITH"), 4);
+  EXPECT_EQ(host.find(""), 1);
+  EXPECT_EQ(host.find("Bob Smith"), 0);  // keys are upper case
+  EXPECT_EQ(host.find("NOBODY"), 0);
+  EXPECT_EQ(host.find(std::string(40, 'A')), 0);
+  EXPECT_EQ(HostUsers("").find("ANY"), 0);
+}
+
+TEST(HostUsers, AgreesWithAScanFromTheFirstRecord) {
+  std::mt19937 rng(3);
+  std::vector<std::string> names(3000);
+  std::string file;
+  for (auto& n : names) {
+    n = std::string(1 + rng() % 3, ' ');
+    for (char& c : n) c = "abAB "[rng() % 5];
+    file += hostRecord(n, 0);
+  }
+  const HostUsers host(file);
+  for (const auto& probe : names) {
+    const std::string key = nameKey(probe);
+    int64_t scan = 0;
+    for (size_t r = 0; r < names.size() && !scan; ++r)
+      if (nameKey(names[r]) == key) scan = static_cast<int64_t>(r + 1);
+    ASSERT_EQ(host.find(key), scan) << key;
+  }
+}
+
+}  // namespace
+}  // namespace vel
