@@ -1,0 +1,65 @@
+// Start-up of VELPORTA to its first full menu page with a door menu file of
+// 1,000 doors: the whole program on a pseudo-terminal line (from the start of
+// the process until the page prompt has reached the caller), and the same
+// run in-process against the fake platform (start-up, one page, the end).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "menu/menu_test_support.h"
+#include "menu/process_harness.h"
+#include "menu/run_menu.h"
+
+namespace {
+
+using namespace vel;
+
+const char* const kPagePrompt = "Enter Selection (or CR for more or 'E' to exit): ";
+
+struct Node {
+  Node() {
+    dir.write("VELNODE1.DEF", testing::nodeConfigText());
+    dir.write("DORINFO1.DEF", testing::doorInfoText("COM1", 50, 600));
+    testing::writeDoors(dir, "VELLIST1.DEF", testing::numberedDoors(1000));
+  }
+  testing::TempDir dir;
+};
+
+void StartupToFirstPageProcess(benchmark::State& state) {
+  Node node;
+  for (auto _ : state) {
+    testing::Pty line;
+    testing::ChildSpec spec{node.dir.path(), {VELPORTA_PATH, "1"}, {"VEL_COM1=" + line.slaveName}};
+    const pid_t pid = testing::startChild(spec);
+    if (!line.readUntil(kPagePrompt)) state.SkipWithError("no page prompt");
+    state.PauseTiming();
+    line.write("E\r");
+    testing::waitChild(pid, 10000);
+    ::unlink(node.dir.file("VELNODE1.USR").c_str());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(StartupToFirstPageProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void StartupToFirstPageInProcess(benchmark::State& state) {
+  Node node;
+  auto files = makePosixFileSystem(node.dir.path());
+  for (auto _ : state) {
+    testing::FakeClock clock;
+    testing::FakeConsole console;
+    testing::FakeKeyboard keyboard;
+    testing::FakeSerialLine line;
+    testing::FakeWaiter waiter(clock);
+    line.incoming = "E\r";  // typed at the first page prompt
+    Platform platform{clock, console, keyboard, line, *files, waiter};
+    runMenu(platform, {"1"});
+    if (line.sent.find(kPagePrompt) == std::string::npos) state.SkipWithError("no page prompt");
+    ::unlink(node.dir.file("VELNODE1.USR").c_str());
+  }
+}
+BENCHMARK(StartupToFirstPageInProcess)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
