@@ -87,6 +87,8 @@ TEST(VelportaProcess, LocalCallerOnTheTerminal) {
   // The door open only in the daytime refuses, and the menu comes again.
   tty.output.clear();
   tty.write("2\r");
+  // The refusal is on the screen while its pause of 2 to 3 seconds lasts.
+  EXPECT_TRUE(tty.readUntil("please try then.\r\n", 1500)) << tty.output;
   ASSERT_TRUE(tty.readUntil(kLastPrompt)) << tty.output;
   tty.write("E\r");
   ASSERT_TRUE(testing::waitChild(pid, 10000));
