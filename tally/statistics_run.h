@@ -42,12 +42,11 @@ class StatisticsRun {
   // is skipped. A caller still current at its end is saved then.
   void processCallersLog(FileSystem& fs, const std::string& name);
 
-  // One record and its slot, as the log pass hands it on (exposed for tests).
-  void handleRecord(int64_t number, std::string_view text, int slot);
-  void startLog();
-  void endLog();
-
  private:
+  void startLog();
+  // One record, its number in the log and its slot (0: no keyword occurs).
+  void handleRecord(int64_t number, std::string_view text, int slot);
+  void endLog();
   void logon();
   void endOfCall();
   void excerpt();
