@@ -34,7 +34,10 @@ class TerminalRun {
       ::setenv("VEL_DRIVE_C", driveC.c_str(), 1);
       ::setenv("TERM", "xterm", 0);
       // A sanitizer build of the program meets libfaketime preloaded before it.
-      ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 0);
+      const char* asan = ::getenv("ASAN_OPTIONS");
+      const std::string options =
+          std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
+      ::setenv("ASAN_OPTIONS", options.c_str(), 1);
       ::execlp("faketime", "faketime", "-f", frozenAt.c_str(), VELPORTA_PATH, node.c_str(),
                static_cast<char*>(nullptr));
       ::_exit(127);
