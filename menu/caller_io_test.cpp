@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "common/clock_text.h"
-#include "common/testing/fakes.h"
+#include "menu/menu_test_support.h"
 
 namespace vel {
 namespace {
 
-using testing::FakePlatform;
-
-struct Fixture {
-  Fixture() : platform(fake.platform()), m(platform) {
+struct Fixture : testing::MenuFixture {
+  Fixture() {
     m.config.doorsTitle = "ARENAS FOR THE BRAVE";
     m.caller.bbsName = "THE VELMORA'S LAIR";
     m.caller.securityLevel = 100;
@@ -25,19 +23,6 @@ struct Fixture {
     m.caller.lineSettings = "2400,N,8,1";
     fake.line.open("COM2:2400,N,8,1");
   }
-  // Runs f and reports whether the run ended through endProgram.
-  template <class F>
-  bool ends(F f) {
-    try {
-      f();
-    } catch (const EndOfRun&) {
-      return true;
-    }
-    return false;
-  }
-  FakePlatform fake;
-  Platform platform;
-  MenuRun m;
 };
 
 TEST(CallerIo, StatusLineOfTheFrame) {

@@ -7,9 +7,7 @@
 #include <string>
 
 #include "common/clock_text.h"
-#include "common/testing/fakes.h"
-#include "menu/caller_io.h"
-#include "menu/menu_run.h"
+#include "menu/menu_test_support.h"
 
 namespace vel {
 
@@ -29,11 +27,8 @@ inline std::string crlfLines(std::initializer_list<std::string> lines) {
   return s;
 }
 
-struct DropFixture {
-  DropFixture()
-      : faulty(*fake.files),
-        platform{fake.clock, fake.console, fake.keyboard, fake.line, faulty, fake.waiter},
-        m(platform) {
+struct DropFixture : testing::MenuFixture {
+  DropFixture() {
     fake.clock.set("01-15-1990", "21:00:00");
     setNodeFileNames(&m.run, "1");
     m.run.nodeNumber = 1;
@@ -81,24 +76,8 @@ struct DropFixture {
     fake.line.open(m.caller.comPort + ":" + m.caller.lineSettings);
   }
 
-  // Runs f and reports whether the run ended through endProgram.
-  template <class F>
-  bool ends(F f) {
-    try {
-      f();
-    } catch (const EndOfRun&) {
-      return true;
-    }
-    return false;
-  }
-
   std::string read(const std::string& name) const { return fake.dir.read(name); }
   bool exists(const std::string& name) const { return fake.dir.exists(name); }
-
-  testing::FakePlatform fake;
-  testing::FaultyFileSystem faulty;
-  Platform platform;
-  MenuRun m;
 };
 
 }  // namespace vel
