@@ -30,8 +30,8 @@ void StartupToFirstPageProcess(benchmark::State& state) {
   Node node;
   for (auto _ : state) {
     testing::Pty line;
-    testing::ChildSpec spec{node.dir.path(), {VELPORTA_PATH, "1"}, {"VEL_COM1=" + line.slaveName}};
-    const pid_t pid = testing::startChild(spec);
+    testing::ChildSpec child{node.dir.path(), {VELPORTA_PATH, "1"}, {"VEL_COM1=" + line.slaveName}};
+    const pid_t pid = testing::startChild(child);
     if (!line.readUntil(kPagePrompt)) state.SkipWithError("no page prompt");
     state.PauseTiming();
     line.write("E\r");

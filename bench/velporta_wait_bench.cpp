@@ -36,13 +36,13 @@ double measure(const char* what, bool local, int seconds) {
   vel::testing::TempDir dir;
   writeNode(dir, local ? "COM0" : "COM1");
   Pty line, console;
-  ChildSpec spec{dir.path(), {VELPORTA_PATH, "1"}, {"TERM=xterm"}, -1, -1};
-  spec.env.push_back("VEL_COM1=" + line.slaveName);
+  ChildSpec child{dir.path(), {VELPORTA_PATH, "1"}, {"TERM=xterm"}, -1, -1};
+  child.env.push_back("VEL_COM1=" + line.slaveName);
   if (local) {
-    spec.in = spec.out = console.slave;
-    spec.terminalSession = true;
+    child.in = child.out = console.slave;
+    child.terminalSession = true;
   }
-  const pid_t pid = vel::testing::startChild(spec);
+  const pid_t pid = vel::testing::startChild(child);
   Pty& caller = local ? console : line;
   if (local) {
     if (!caller.readUntil("Press <ENTER> to continue:")) std::abort();

@@ -71,27 +71,27 @@ void Pty::hangUp() {
   master = -1;
 }
 
-pid_t startChild(const ChildSpec& spec) {
-  std::vector<std::string> env = spec.env;
+pid_t startChild(const ChildSpec& child) {
+  std::vector<std::string> env = child.env;
   pid_t pid = ::fork();
   if (pid != 0) return pid;
   // The child: only async-signal-safe work would be strictly right here, but
   // the test process is single-threaded.
   int devNull = ::open("/dev/null", O_RDWR);
-  int in = spec.in >= 0 ? spec.in : devNull;
-  int out = spec.out >= 0 ? spec.out : devNull;
+  int in = child.in >= 0 ? child.in : devNull;
+  int out = child.out >= 0 ? child.out : devNull;
   ::setsid();
-  if (spec.terminalSession) ::ioctl(in, TIOCSCTTY, 0);
+  if (child.terminalSession) ::ioctl(in, TIOCSCTTY, 0);
   ::dup2(in, 0);
   ::dup2(out, 1);
   ::dup2(out, 2);
-  if (::chdir(spec.dir.c_str()) != 0) ::_exit(126);
+  if (::chdir(child.dir.c_str()) != 0) ::_exit(126);
   for (const std::string& e : env) {
     const size_t eq = e.find('=');
     ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
   }
   std::vector<char*> argv;
-  for (const std::string& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : child.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   ::execvp(argv[0], argv.data());
   ::_exit(127);

@@ -40,7 +40,7 @@ struct ChildSpec {
   bool terminalSession = false;   // in becomes the controlling terminal
 };
 
-pid_t startChild(const ChildSpec& spec);
+pid_t startChild(const ChildSpec& child);
 
 // Waits for the child to end; false (and the child killed) after timeoutMs.
 // usage receives its processor time.

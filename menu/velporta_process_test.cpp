@@ -77,9 +77,9 @@ TEST(VelportaProcess, LocalCallerOnTheTerminal) {
   testing::TempDir dir;
   writeNode(dir, 1, "COM0", 60);
   Pty tty;
-  ChildSpec spec{dir.path(), testing::atMoment("1990-01-15 21:00:00", {VELPORTA_PATH, "1"}), kEnv,
+  ChildSpec child{dir.path(), testing::atMoment("1990-01-15 21:00:00", {VELPORTA_PATH, "1"}), kEnv,
                  tty.slave, tty.slave, true};
-  const pid_t pid = testing::startChild(spec);
+  const pid_t pid = testing::startChild(child);
   ASSERT_TRUE(tty.readUntil("Press <ENTER> to continue:")) << tty.output;
   ASSERT_TRUE(inKeyMode(tty));
   tty.write("\r");
@@ -117,10 +117,10 @@ TEST(VelportaProcess, RemoteCallerOnTheLine) {
   writeNode(dir, 1, "COM1", 60);
   Pty line;
   const int screen = outputFile(dir, "screen.out");
-  ChildSpec spec{dir.path(), testing::atMoment("1990-01-15 21:00:00", {VELPORTA_PATH, "1"}), kEnv,
+  ChildSpec child{dir.path(), testing::atMoment("1990-01-15 21:00:00", {VELPORTA_PATH, "1"}), kEnv,
                  -1, screen};
-  spec.env.push_back("VEL_COM1=" + line.slaveName);
-  const pid_t pid = testing::startChild(spec);
+  child.env.push_back("VEL_COM1=" + line.slaveName);
+  const pid_t pid = testing::startChild(child);
   ::close(screen);
   ASSERT_TRUE(line.readUntil(kLastPrompt)) << line.output;
   // The caller sees the frame and the doors, and the menu after a refusal.
@@ -144,9 +144,9 @@ TEST(VelportaProcess, HangUpWhileTheMenuWaits) {
   writeNode(dir, 1, "COM1", 60);
   Pty line;
   const int screen = outputFile(dir, "screen.out");
-  ChildSpec spec{dir.path(), {VELPORTA_PATH, "1"}, kEnv, -1, screen};
-  spec.env.push_back("VEL_COM1=" + line.slaveName);
-  const pid_t pid = testing::startChild(spec);
+  ChildSpec child{dir.path(), {VELPORTA_PATH, "1"}, kEnv, -1, screen};
+  child.env.push_back("VEL_COM1=" + line.slaveName);
+  const pid_t pid = testing::startChild(child);
   ::close(screen);
   ASSERT_TRUE(line.readUntil(kLastPrompt)) << line.output;
   line.write("3");
@@ -182,10 +182,10 @@ TEST(VelportaProcess, ConsoleThatIsNotATerminalWaitsWithoutSpinning) {
     if (c.typed) {
       ASSERT_EQ(::pipe2(keys, O_CLOEXEC), 0);
     }
-    ChildSpec spec{dir.path(), testing::atMoment("1990-01-15 21:00:56", {VELPORTA_PATH, "1"}), kEnv,
+    ChildSpec child{dir.path(), testing::atMoment("1990-01-15 21:00:56", {VELPORTA_PATH, "1"}), kEnv,
                    keys[0], screen};
-    spec.env.push_back("VEL_COM1=" + line.slaveName);
-    const pid_t pid = testing::startChild(spec);
+    child.env.push_back("VEL_COM1=" + line.slaveName);
+    const pid_t pid = testing::startChild(child);
     ::close(screen);
     if (c.typed) {
       ::close(keys[0]);
@@ -215,8 +215,8 @@ TEST(VelportaProcess, NodesRacingForOneLockedDoor) {
     int p[2];
     ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
     const int screen = outputFile(dir, "screen" + std::to_string(n) + ".out");
-    ChildSpec spec{dir.path(), {VELPORTA_PATH, std::to_string(n)}, kEnv, p[0], screen};
-    pids[n - 1] = testing::startChild(spec);
+    ChildSpec child{dir.path(), {VELPORTA_PATH, std::to_string(n)}, kEnv, p[0], screen};
+    pids[n - 1] = testing::startChild(child);
     ::close(p[0]);
     ::close(screen);
     keys[n - 1] = p[1];

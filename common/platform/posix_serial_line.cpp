@@ -70,12 +70,12 @@ std::string comDevicePath(int port) {
 
 PosixSerialLine::~PosixSerialLine() { close(); }
 
-Status PosixSerialLine::open(std::string_view spec) {
+Status PosixSerialLine::open(std::string_view portSpec) {
   ComSpec cs;
-  Status s = parseComSpec(spec, &cs);
+  Status s = parseComSpec(portSpec, &cs);
   if (!s.ok()) return s;
   struct termios probe = {};
-  if (!applyComSpec(cs, &probe)) return Status::failure(kBadFileName, std::string(spec));
+  if (!applyComSpec(cs, &probe)) return Status::failure(kBadFileName, std::string(portSpec));
   close();
   device_ = comDevicePath(cs.port);
   int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -11,9 +11,9 @@
 
 namespace vel {
 
-// Raw line settings for spec into t (speed, parity, data and stop bits; no
+// Raw line settings for portSpec into t (speed, parity, data and stop bits; no
 // echo, no translation, no hang-up on close). False for a speed termios lacks.
-bool applyComSpec(const ComSpec& spec, struct termios* t);
+bool applyComSpec(const ComSpec& portSpec, struct termios* t);
 
 // The device for port n: $VEL_COMn, else /dev/ttyS<n-1>.
 std::string comDevicePath(int port);
@@ -21,7 +21,7 @@ std::string comDevicePath(int port);
 class PosixSerialLine : public SerialLine {
  public:
   ~PosixSerialLine() override;
-  Status open(std::string_view spec) override;
+  Status open(std::string_view portSpec) override;
   bool isOpen() const override { return fd_ >= 0; }
   bool byteWaiting() override;
   int readByte() override;

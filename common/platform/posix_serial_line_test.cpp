@@ -62,7 +62,7 @@ TEST(ComSpec, Parse) {
 // the other settings are checked on the termios value itself.
 TEST(ComSpec, TermiosSettings) {
   struct Case {
-    const char* spec;
+    const char* portSpec;
     speed_t speed;
     tcflag_t size;
     bool parity, odd, twoStop;
@@ -73,9 +73,9 @@ TEST(ComSpec, TermiosSettings) {
       {"COM1:19200,N,8,1", B19200, CS8, false, false, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.portSpec);
     ComSpec s;
-    ASSERT_TRUE(parseComSpec(c.spec, &s).ok());
+    ASSERT_TRUE(parseComSpec(c.portSpec, &s).ok());
     struct termios t = {};
     t.c_lflag = ICANON | ECHO;
     t.c_cflag = HUPCL;

@@ -5,7 +5,7 @@
 
 namespace vel {
 
-Status parseComSpec(std::string_view text, ComSpec* spec) {
+Status parseComSpec(std::string_view text, ComSpec* portSpec) {
   const Status bad = Status::failure(kBadFileName, std::string(text));
   if (text.size() < 4 || (text.substr(0, 3) != "COM" && text.substr(0, 3) != "com")) return bad;
   size_t colon = text.find(':');
@@ -43,7 +43,7 @@ Status parseComSpec(std::string_view text, ComSpec* spec) {
     if (parts[3] != "1" && parts[3] != "2") return bad;
     cs.stopBits = parts[3][0] - '0';
   }
-  *spec = cs;
+  *portSpec = cs;
   return Status();
 }
 

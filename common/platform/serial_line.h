@@ -19,7 +19,7 @@ struct ComSpec {
 };
 
 // Reads "COMn:speed,parity,data,stop"; kBadFileName when it is not that form.
-Status parseComSpec(std::string_view text, ComSpec* spec);
+Status parseComSpec(std::string_view text, ComSpec* portSpec);
 
 // Modem status register bit 7: carrier detect. Modem control bit 0: DTR.
 inline constexpr uint8_t kCarrierDetectBit = 0x80;
@@ -28,8 +28,8 @@ inline constexpr uint8_t kDtrBit = 0x01;
 class SerialLine {
  public:
   virtual ~SerialLine() = default;
-  // Opens the port named by spec ("COM1:9600,N,8,1") raw, with those settings.
-  virtual Status open(std::string_view spec) = 0;
+  // Opens the port named by portSpec ("COM1:9600,N,8,1") raw, with those settings.
+  virtual Status open(std::string_view portSpec) = 0;
   virtual bool isOpen() const = 0;
   virtual bool byteWaiting() = 0;
   // The next byte, or -1 when none is waiting.

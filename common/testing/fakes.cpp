@@ -126,8 +126,8 @@ bool FakeKeyboard::readLine(std::string* line) {
   return true;
 }
 
-Status FakeSerialLine::open(std::string_view spec) {
-  openedSpec = std::string(spec);
+Status FakeSerialLine::open(std::string_view portSpec) {
+  openedSpec = std::string(portSpec);
   if (!openResult.ok()) return openResult;
   open_ = true;
   return Status();

@@ -81,7 +81,7 @@ class FakeKeyboard : public Keyboard {
 // the incoming script is used up (dropCarrierWhenDone).
 class FakeSerialLine : public SerialLine {
  public:
-  Status open(std::string_view spec) override;
+  Status open(std::string_view portSpec) override;
   bool isOpen() const override { return open_; }
   bool byteWaiting() override;
   int readByte() override;
