@@ -25,17 +25,7 @@ struct Access : MenuFixture {
     m.config.nodeCount = 2;
     m.config.ratioExemptSecurity = 100;
     m.config.messagesPath = "RBBS\\MESSAGES";
-    m.caller.comPort = "COM2";
-    m.caller.comNumber = 2;
-    m.caller.securityLevel = 50;
-    m.caller.firstName = "JOHN";
-    m.caller.lastName = "DOE";
-    m.caller.fullName = "JOHN DOE";
-    m.caller.endDay = static_cast<float>(dayNumber("01-15-1990"));
-    m.caller.endMinute = 23 * 60;
-    m.run.nodeText = "1";
-    m.run.nodeNumber = 1;
-    fake.line.open("COM2:2400,N,8,1");
+    remoteJohnDoe(23 * 60);
     door = testing::makeDoor(10, "ARENA OF DEATH");
   }
   bool check(const std::string& typed = "") {

@@ -22,20 +22,10 @@ struct Menu : MenuFixture {
     m.config.doorsTitle = "ARENAS FOR THE BRAVE";
     m.config.nodeCount = 2;
     m.caller.bbsName = "THE VELMORA'S LAIR";
-    m.caller.comPort = "COM2";
-    m.caller.comNumber = 2;
-    m.caller.securityLevel = 50;
-    m.caller.firstName = "JOHN";
-    m.caller.lastName = "DOE";
-    m.caller.fullName = "JOHN DOE";
-    m.caller.endDay = static_cast<float>(dayNumber("01-15-1990"));
-    m.caller.endMinute = 21 * 60 + 45;
-    m.run.nodeText = "1";
-    m.run.nodeNumber = 1;
+    remoteJohnDoe(21 * 60 + 45);
     testing::writeDoors(fake.dir, "VELLIST1.DEF", doors);
     check(m.doorMenu.open(platform.files, "VELLIST1.DEF"));
     check(m.doorMenu.doorCount(&m.run.doorCount));
-    fake.line.open("COM2:2400,N,8,1");
     checkTime(m);
   }
   // Runs the menu on what the caller types; the number of the door it

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/clock_text.h"
 #include "common/door_menu_file.h"
 #include "common/platform/posix_platform.h"
 #include "common/testing/fakes.h"
@@ -90,6 +91,21 @@ struct MenuFixture {
   MenuFixture() : faulty(*fake.files), platform(makePlatform()), m(platform) {}
   Platform makePlatform() {
     return Platform{fake.clock, fake.console, fake.keyboard, fake.line, faulty, fake.waiter};
+  }
+  // Remote caller JOHN DOE at level 50 on COM2 at 2400, node 1, whose time
+  // ends at endMinute on 01-15-1990.
+  void remoteJohnDoe(float endMinute) {
+    m.caller.comPort = "COM2";
+    m.caller.comNumber = 2;
+    m.caller.securityLevel = 50;
+    m.caller.firstName = "JOHN";
+    m.caller.lastName = "DOE";
+    m.caller.fullName = "JOHN DOE";
+    m.caller.endDay = static_cast<float>(dayNumber("01-15-1990"));
+    m.caller.endMinute = endMinute;
+    m.run.nodeText = "1";
+    m.run.nodeNumber = 1;
+    fake.line.open("COM2:2400,N,8,1");
   }
   // Runs f and reports whether the run ended through endProgram.
   template <class F>
