@@ -98,6 +98,29 @@ TEST(RunMenu, FailureReportBeforeAnythingIsOpen) {
   }
 }
 
+// Port and line-speed texts of the door information file that no line can
+// be opened with: the failure report, and the line never opened.
+TEST(RunMenu, FailureReportForAPortTextThatIsNoPort) {
+  struct Case {
+    std::string comPort, baudLine;
+  } cases[] = {
+      {"COM2", "99999999999999999999 BAUD,N,8,1"},
+      {"COM2", "2400 BAUD,N,9,1"},
+      {"COM99999999999", "2400 BAUD,N,8,1"},
+      {"COM2147483649", "2400 BAUD,N,8,1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comPort + " " + c.baudLine);
+    WholeRun f;
+    f.fake.dir.write("DORINFO1.DEF", testing::doorInfoText(c.comPort, 50, 60, c.baudLine));
+    EXPECT_EQ(f.run(), 0);
+    EXPECT_EQ(f.fake.console.output, "ERROR:  64  IN LINE:  0 \r\n\f\r\n\x1b[2J");
+    EXPECT_EQ(f.fake.line.sent, "");
+    EXPECT_FALSE(f.fake.line.isOpen());
+    EXPECT_FALSE(f.fake.dir.exists("RCTTY1.BAT"));
+  }
+}
+
 TEST(RunMenu, HangUpAtTheMenuEndsWithoutADoorBatch) {
   WholeRun f;
   f.fake.line.dropCarrierWhenDone = true;

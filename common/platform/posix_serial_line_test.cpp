@@ -52,9 +52,16 @@ TEST(ComSpec, Parse) {
   EXPECT_EQ(s.dataBits, 7);
   EXPECT_EQ(s.stopBits, 2);
   for (const char* bad : {"COM1", "COM:9600", "COM1:", "COM1:fast,N,8,1", "COM1:9600,X,8,1",
-                          "COM1:9600,N,9,1", "LPT1:9600,N,8,1", "COM0:9600,N,8,1"}) {
+                          "COM1:9600,N,9,1", "LPT1:9600,N,8,1", "COM0:9600,N,8,1",
+                          // numbers with more digits than fit
+                          "COM1:99999999999999999999,N,8,1", "COM99999999999:9600,N,8,1",
+                          "COM2147483648:9600,N,8,1", "COM1:-9600,N,8,1", "COM+1:9600,N,8,1",
+                          "COM1:9600x,N,8,1", "COM1: ,N,8,1"}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(parseComSpec(bad, &s).code(), kBadFileName);
+    const Status st = parseComSpec(bad, &s);
+    EXPECT_EQ(st.code(), kBadFileName);
+    EXPECT_EQ(st.detail(), bad);
+    EXPECT_EQ(s.port, 2);  // left as the last good parse
   }
 }
 
@@ -88,10 +95,14 @@ TEST(ComSpec, TermiosSettings) {
     EXPECT_FALSE(t.c_cflag & HUPCL);
     EXPECT_FALSE(t.c_lflag & (ICANON | ECHO));
   }
-  ComSpec odd;
-  ASSERT_TRUE(parseComSpec("COM1:12345,N,8,1", &odd).ok());
-  struct termios t = {};
-  EXPECT_FALSE(applyComSpec(odd, &t));
+  // Speeds that are numbers but no line speed: the open refuses them.
+  for (const char* odd : {"COM1:12345,N,8,1", "COM1:99999999999,N,8,1"}) {
+    SCOPED_TRACE(odd);
+    ComSpec s;
+    ASSERT_TRUE(parseComSpec(odd, &s).ok());
+    struct termios t = {};
+    EXPECT_FALSE(applyComSpec(s, &t));
+  }
 }
 
 TEST(ComSpec, DevicePathFromTheEnvironment) {

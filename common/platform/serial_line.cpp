@@ -1,21 +1,32 @@
 // "COMn:speed,parity,data,stop" parsing.
 #include "common/platform/serial_line.h"
 
+#include <charconv>
 #include <string>
 
 namespace vel {
+namespace {
+
+// The whole of digits as a number of type T; false when it is empty, holds
+// anything but the digits 0-9, or does not fit T.
+template <class T>
+bool wholeNumber(std::string_view digits, T* value) {
+  if (digits.empty()) return false;
+  for (char c : digits)
+    if (c < '0' || c > '9') return false;
+  const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), *value);
+  return err == std::errc() && end == digits.data() + digits.size();
+}
+
+}  // namespace
 
 Status parseComSpec(std::string_view text, ComSpec* portSpec) {
   const Status bad = Status::failure(kBadFileName, std::string(text));
   if (text.size() < 4 || (text.substr(0, 3) != "COM" && text.substr(0, 3) != "com")) return bad;
-  size_t colon = text.find(':');
-  if (colon == std::string_view::npos || colon == 3) return bad;
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return bad;
   ComSpec cs;
-  for (size_t i = 3; i < colon; ++i) {
-    if (text[i] < '0' || text[i] > '9') return bad;
-    cs.port = cs.port * 10 + (text[i] - '0');
-  }
-  if (cs.port < 1) return bad;
+  if (!wholeNumber(text.substr(3, colon - 3), &cs.port) || cs.port < 1) return bad;
   std::string_view rest = text.substr(colon + 1);
   std::string parts[4];
   int n = 0;
@@ -26,10 +37,7 @@ Status parseComSpec(std::string_view text, ComSpec* portSpec) {
       parts[n].push_back(c);
     }
   }
-  if (parts[0].empty()) return bad;
-  for (char c : parts[0])
-    if (c < '0' || c > '9') return bad;
-  cs.speed = std::stol(parts[0]);
+  if (!wholeNumber(std::string_view(parts[0]), &cs.speed)) return bad;
   if (!parts[1].empty()) {
     char p = static_cast<char>(parts[1][0] & ~0x20);
     if (parts[1].size() != 1 || std::string_view("NEOSM").find(p) == std::string_view::npos) return bad;

@@ -18,7 +18,9 @@ struct ComSpec {
   int stopBits = 1;
 };
 
-// Reads "COMn:speed,parity,data,stop"; kBadFileName when it is not that form.
+// Reads "COMn:speed,parity,data,stop"; kBadFileName when it is not that
+// form, also when the port or the speed has more digits than fit. Never
+// throws; portSpec is left as it was on failure.
 Status parseComSpec(std::string_view text, ComSpec* portSpec);
 
 // Modem status register bit 7: carrier detect. Modem control bit 0: DTR.

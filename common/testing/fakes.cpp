@@ -129,6 +129,8 @@ bool FakeKeyboard::readLine(std::string* line) {
 Status FakeSerialLine::open(std::string_view portSpec) {
   openedSpec = std::string(portSpec);
   if (!openResult.ok()) return openResult;
+  ComSpec settings;
+  if (Status s = parseComSpec(portSpec, &settings); !s.ok()) return s;
   open_ = true;
   return Status();
 }

@@ -78,7 +78,9 @@ class FakeKeyboard : public Keyboard {
 
 // A scripted serial line: `incoming` is what the caller types, `sent` what
 // the program wrote. The carrier can be dropped by a test, or at once after
-// the incoming script is used up (dropCarrierWhenDone).
+// the incoming script is used up (dropCarrierWhenDone). open fails with
+// openResult when that is set, and as the real line does for a port text
+// that is not of the form "COMn:speed,parity,data,stop".
 class FakeSerialLine : public SerialLine {
  public:
   Status open(std::string_view portSpec) override;
