@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
+#include "common/testing/child_process.h"
 #include "menu/menu_test_support.h"
-#include "menu/process_harness.h"
 #include "menu/run_menu.h"
 
 namespace {
@@ -29,13 +29,15 @@ struct Node {
 void StartupToFirstPageProcess(benchmark::State& state) {
   Node node;
   for (auto _ : state) {
-    testing::Pty line;
-    testing::ChildSpec child{node.dir.path(), {VELPORTA_PATH, "1"}, {"VEL_COM1=" + line.slaveName}};
-    const pid_t pid = testing::startChild(child);
-    if (!line.readUntil(kPagePrompt)) state.SkipWithError("no page prompt");
+    testing::ChildProcess child({.argv = {VELPORTA_PATH, "1"},
+                                 .dir = node.dir.path(),
+                                 .input = testing::Stdio::kNull,
+                                 .output = testing::Stdio::kNull,
+                                 .serialLine = true});
+    if (!child.line()->waitFor(kPagePrompt)) state.SkipWithError("no page prompt");
     state.PauseTiming();
-    line.write("E\r");
-    testing::waitChild(pid, 10000);
+    child.line()->type("E\r");
+    child.waitExit();
     ::unlink(node.dir.file("VELNODE1.USR").c_str());
     state.ResumeTiming();
   }

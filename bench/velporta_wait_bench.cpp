@@ -4,7 +4,6 @@
 // under 1% of one core.
 //
 //   velporta_wait_bench [seconds]      (default 10)
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,14 +12,15 @@
 #include <string>
 #include <thread>
 
+#include "common/testing/child_process.h"
 #include "menu/menu_test_support.h"
-#include "menu/process_harness.h"
 
 namespace {
 
 using namespace vel;
-using vel::testing::ChildSpec;
+using vel::testing::ChildProcess;
 using vel::testing::Pty;
+using vel::testing::Stdio;
 
 const char* const kPrompt = "Enter Selection (or 'R' to relist or 'E' to exit): ";
 
@@ -35,34 +35,32 @@ void writeNode(const vel::testing::TempDir& dir, const std::string& comPort) {
 double measure(const char* what, bool local, int seconds) {
   vel::testing::TempDir dir;
   writeNode(dir, local ? "COM0" : "COM1");
-  Pty line, console;
-  ChildSpec child{dir.path(), {VELPORTA_PATH, "1"}, {"TERM=xterm"}, -1, -1};
-  child.env.push_back("VEL_COM1=" + line.slaveName);
+  const Stdio io = local ? Stdio::kTerminal : Stdio::kNull;
+  ChildProcess child({.argv = {VELPORTA_PATH, "1"},
+                      .dir = dir.path(),
+                      .input = io,
+                      .output = io,
+                      .serialLine = true});
+  Pty& caller = local ? *child.terminal() : *child.line();
   if (local) {
-    child.in = child.out = console.slave;
-    child.terminalSession = true;
-  }
-  const pid_t pid = vel::testing::startChild(child);
-  Pty& caller = local ? console : line;
-  if (local) {
-    if (!caller.readUntil("Press <ENTER> to continue:")) std::abort();
+    if (!caller.waitFor("Press <ENTER> to continue:")) std::abort();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    caller.write("\r");
+    caller.type("\r");
   }
-  if (!caller.readUntil(kPrompt)) {
-    std::fprintf(stderr, "%s: no prompt\n%s\n", what, caller.output.c_str());
+  if (!caller.waitFor(kPrompt)) {
+    std::fprintf(stderr, "%s: no prompt\n%s\n", what, caller.output().c_str());
     std::exit(1);
   }
-  const double before = vel::testing::processorSeconds(pid);
+  const double before = child.processorSeconds();
   const auto start = std::chrono::steady_clock::now();
   // Keep reading whatever it writes, so that it never waits on a full pty.
   while (std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds))
-    caller.readUntil("\x01never", 200);
-  const double after = vel::testing::processorSeconds(pid);
+    caller.drain(200);
+  const double after = child.processorSeconds();
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  caller.write("E\r");
-  vel::testing::waitChild(pid, 10000);
+  caller.type("E\r");
+  child.waitExit();
   const double share = (after - before) / wall * 100;
   std::printf("%-44s %6.3f s processor in %5.1f s waiting: %6.3f%% of one core (goal < 1%%) %s\n",
               what, after - before, wall, share, share < 1 ? "ok" : "OVER");

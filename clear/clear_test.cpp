@@ -7,12 +7,15 @@
 #include <filesystem>
 
 #include "common/testing/fakes.h"
-#include "common/testing/program_run.h"
+#include "common/testing/child_process.h"
+#include "common/testing/fault_file_system.h"
+#include "common/testing/text_builders.h"
 
 namespace vel {
 namespace {
 
 using testing::FakePlatform;
+using testing::byteVector;
 using testing::FaultyFileSystem;
 
 const char kDialogue[] =
@@ -113,13 +116,12 @@ TEST_F(ClearTest, EmptySlotsAreShownButLeftAsTheyAre) {
 }
 
 TEST(ClearSlots, ASlotIsEmptyWhenItsNameHoldsOnlyBlanksAndZeroBytes) {
-  auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
-  EXPECT_TRUE(isEmptyUserSlot(bytes(std::string(128, ' '))));
-  EXPECT_TRUE(isEmptyUserSlot(bytes(std::string(128, '\0'))));
-  EXPECT_TRUE(isEmptyUserSlot(bytes(std::string(31, ' ') + std::string(97, 'x'))));
-  EXPECT_FALSE(isEmptyUserSlot(bytes(std::string(30, ' ') + std::string(98, 'x'))));
-  EXPECT_FALSE(isEmptyUserSlot(bytes("A" + std::string(127, ' '))));
-  EXPECT_TRUE(isEmptyUserSlot(bytes(std::string(15, ' ') + std::string(16, '\0') +
+  EXPECT_TRUE(isEmptyUserSlot(byteVector(std::string(128, ' '))));
+  EXPECT_TRUE(isEmptyUserSlot(byteVector(std::string(128, '\0'))));
+  EXPECT_TRUE(isEmptyUserSlot(byteVector(std::string(31, ' ') + std::string(97, 'x'))));
+  EXPECT_FALSE(isEmptyUserSlot(byteVector(std::string(30, ' ') + std::string(98, 'x'))));
+  EXPECT_FALSE(isEmptyUserSlot(byteVector("A" + std::string(127, ' '))));
+  EXPECT_TRUE(isEmptyUserSlot(byteVector(std::string(15, ' ') + std::string(16, '\0') +
                                     std::string(97, 'x'))));
 }
 
@@ -160,7 +162,7 @@ TEST(ClearProgram, RunsWithItsAnswerOnAPipe) {
   const std::string r1 = userRecord("JOHN DOE", 42, 1);
   const std::string r2 = userRecord("JANE ROE", 300, 2);
   dir.write("USERS", r1 + r2 + "tail");
-  auto result = testing::runWithPipe(VELCLEAR_PATH, dir.path(), "Yes\n");
+  auto result = testing::runWithInput({.argv = {VELCLEAR_PATH}, .dir = dir.path()}, "Yes\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, std::string(kDialogue) + "Yes\r\n 1  *  2  * \r\n\r\nAll done!\r\n");
   EXPECT_EQ(dir.read("USERS"), cleared(r1) + cleared(r2) + "tail");
@@ -168,7 +170,7 @@ TEST(ClearProgram, RunsWithItsAnswerOnAPipe) {
 
 TEST(ClearProgram, ANoOnAPipeLeavesUsersAlone) {
   testing::TempDir dir;
-  auto result = testing::runWithPipe(VELCLEAR_PATH, dir.path(), "no\n");
+  auto result = testing::runWithInput({.argv = {VELCLEAR_PATH}, .dir = dir.path()}, "no\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, std::string(kDialogue) + "no\r\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -177,7 +179,7 @@ TEST(ClearProgram, ANoOnAPipeLeavesUsersAlone) {
 TEST(ClearProgram, ADirectoryInPlaceOfUsersStopsWithStatusOne) {
   testing::TempDir dir;
   std::filesystem::create_directory(dir.file("USERS"));
-  auto result = testing::runWithPipe(VELCLEAR_PATH, dir.path(), "y\n");
+  auto result = testing::runWithInput({.argv = {VELCLEAR_PATH}, .dir = dir.path()}, "y\n");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.output, std::string(kDialogue) + "y\r\nPath/File access error (75): USERS\r\n");
 }
@@ -186,8 +188,8 @@ TEST(ClearProgram, RunsOnATerminal) {
   testing::TempDir dir;
   const std::string r1 = userRecord("JOHN DOE", 42, 1);
   dir.write("USERS", r1);
-  auto result = testing::runOnTerminal(VELCLEAR_PATH, dir.path(),
-                                       {{"Do you wish to do this? ", "y\r"}}, {{"TERM", "xterm"}});
+  auto result = testing::runOnTerminal({.argv = {VELCLEAR_PATH}, .dir = dir.path()},
+                                       {{"Do you wish to do this? ", "y\r"}});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(dir.read("USERS"), cleared(r1));
   // The terminal echoes the answer; its output processing makes each LF a CR LF.

@@ -5,11 +5,12 @@
 #include "common/door_lock.h"
 #include "common/platform/posix_platform.h"
 #include "common/testing/fakes.h"
+#include "common/testing/text_builders.h"
 
 namespace vel {
 namespace {
 
-std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+using testing::byteVector;
 
 TEST(DoorRecord, ByteLayout) {
   DoorRecord d = blankDoor();
@@ -59,7 +60,7 @@ TEST(DoorRecord, NewDoorBytesAndLongTextIsCut) {
 
 TEST(DoorRecord, ShortRecordReadsBlankTextAndZeroNumbers) {
   std::string part = std::string("\x05\x00", 2) + "SHORT";
-  DoorRecord d = decodeDoor(bytesOf(part));
+  DoorRecord d = decodeDoor(byteVector(part));
   EXPECT_EQ(d.minSecurity, 5);
   EXPECT_EQ(d.description, "SHORT" + std::string(28, ' '));
   EXPECT_EQ(d.minMsgCallRatio, 0.0f);
@@ -101,7 +102,7 @@ TEST(DoorMenuFile, CountReadWriteAppend) {
 }
 
 TEST(DoorLockRecord, BlankIsFree) {
-  DoorLockRecord r = decodeDoorLock(bytesOf(""));
+  DoorLockRecord r = decodeDoorLock(byteVector(""));
   EXPECT_TRUE(r.isFree());
   r.description = "ARENA";
   auto b = encodeDoorLock(r);

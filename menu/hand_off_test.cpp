@@ -11,6 +11,9 @@
 namespace vel {
 namespace {
 
+using testing::blanks;
+using testing::crlf;
+
 DoorRecord arena(const std::string& bbsType) {
   DoorRecord d = blankDoor();
   d.description = "ARENA OF DEATH" + blanks(19);
@@ -71,7 +74,7 @@ TEST(HandOff, NamesCannotChangeWhatTheDoorBatchRuns) {
   EXPECT_EQ(f.read("RCTTY1.BAT"), "ARENA.BAT JOHNDEL PATH 45 2\r\nDOORS.BAT\r\n");
   // The drop file keeps the names as they are.
   EXPECT_EQ(f.read("DORINFO1.DEF"),
-            crlfLines({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM2", "2400 BAUD,N,8,1", " 1 ",
+            crlf({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM2", "2400 BAUD,N,8,1", " 1 ",
                        "JOHN|DEL", "%PATH%", "AUSTIN", " 1 ", " 50 ", " 45 "}));
 }
 
@@ -99,7 +102,7 @@ TEST(HandOff, AliasNamesReachTheDoorButNotTheLog) {
   handOff(f, arena("QUICK"));
   EXPECT_EQ(f.read("RCTTY1.BAT"), "ARENA.BAT ZORK THE GREAT 40 2\r\nDOORS.BAT\r\n");
   EXPECT_EQ(f.read("DORINFO1.DEF"),
-            crlfLines({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM2", "2400 BAUD,N,8,1", " 1 ",
+            crlf({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM2", "2400 BAUD,N,8,1", " 1 ",
                        "ZORK", "THE GREAT", "AUSTIN", " 1 ", " 50 ", " 40 "}));
   EXPECT_EQ(f.read("VELJRNL1"), "JOHN DOE ENTERED ARENA OF DEATH AT 01-15-1990 21:05:33\r\n");
 }

@@ -10,19 +10,12 @@
 #include "common/door_menu_file.h"
 #include "common/platform/posix_platform.h"
 #include "common/testing/fakes.h"
+#include "common/testing/fault_file_system.h"
+#include "common/testing/text_builders.h"
 #include "menu/caller_io.h"
 #include "menu/menu_run.h"
 
 namespace vel::testing {
-
-// Lines joined, each ended by CR LF.
-inline std::string crlf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& l : lines) out += l + "\r\n";
-  return out;
-}
-
-inline std::string blanks(size_t n) { return std::string(n, ' '); }
 
 // The node configuration of node 1 as the set-up program writes it.
 inline std::string nodeConfigText(const std::string& messagesPath = "C:\\RBBS\\MESSAGES",

@@ -1,30 +1,27 @@
 // VELPORTA as a whole process: the local caller on a pseudo-terminal, the
 // remote caller on a second one named by VEL_COM1, a hang-up, a local console
 // that is not a terminal, and nodes racing for one locked door.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
+#include <memory>
 
+#include "common/testing/child_process.h"
 #include "menu/menu_test_support.h"
-#include "menu/process_harness.h"
 
 namespace vel {
 namespace {
 
 using testing::blanks;
-using testing::ChildSpec;
+using testing::ChildOptions;
+using testing::ChildProcess;
 using testing::crlf;
 using testing::Pty;
+using testing::Stdio;
 
 const std::string kLastPrompt = "Enter Selection (or 'R' to relist or 'E' to exit): ";
-
-// The environment of every run: a terminal description, and AddressSanitizer
-// content not to come first (faketime's library does).
-const std::vector<std::string> kEnv = {"TERM=xterm", "ASAN_OPTIONS=verify_asan_link_order=0"};
 
 // Node n of a doors directory: three doors, the second open 08:00 to 17:00.
 void writeNode(const testing::TempDir& dir, int n, const std::string& comPort, int minutes,
@@ -63,46 +60,43 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
 bool inKeyMode(const Pty& tty) {
   for (int i = 0; i < 500; ++i) {
     struct termios t;
-    if (::tcgetattr(tty.master, &t) == 0 && !(t.c_lflag & ICANON)) return true;
+    if (::tcgetattr(tty.master(), &t) == 0 && !(t.c_lflag & ICANON)) return true;
     ::usleep(10000);
   }
   return false;
 }
 
-int outputFile(const testing::TempDir& dir, const std::string& name) {
-  return ::open(dir.file(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-}
-
 TEST(VelportaProcess, LocalCallerOnTheTerminal) {
   testing::TempDir dir;
   writeNode(dir, 1, "COM0", 60);
-  Pty tty;
-  ChildSpec child{dir.path(), testing::atMoment("1990-01-15 21:00:00", {VELPORTA_PATH, "1"}), kEnv,
-                 tty.slave, tty.slave, true};
-  const pid_t pid = testing::startChild(child);
-  ASSERT_TRUE(tty.readUntil("Press <ENTER> to continue:")) << tty.output;
+  ChildProcess child({.argv = {VELPORTA_PATH, "1"},
+                      .dir = dir.path(),
+                      .input = Stdio::kTerminal,
+                      .output = Stdio::kTerminal,
+                      .clockAt = "1990-01-15 21:00:00"});
+  Pty& tty = *child.terminal();
+  ASSERT_TRUE(tty.waitFor("Press <ENTER> to continue:")) << tty.output();
   ASSERT_TRUE(inKeyMode(tty));
-  tty.write("\r");
-  ASSERT_TRUE(tty.readUntil(kLastPrompt)) << tty.output;
+  tty.type("\r");
+  ASSERT_TRUE(tty.waitFor(kLastPrompt)) << tty.output();
   // The door open only in the daytime refuses, and the menu comes again.
-  tty.output.clear();
-  tty.write("2\r");
+  tty.clearOutput();
+  tty.type("2\r");
   // The refusal is on the screen while its pause of 2 to 3 seconds lasts.
-  EXPECT_TRUE(tty.readUntil("please try then.\r\n", 1500)) << tty.output;
-  ASSERT_TRUE(tty.readUntil(kLastPrompt)) << tty.output;
-  tty.write("E\r");
-  ASSERT_TRUE(testing::waitChild(pid, 10000));
-  tty.readUntil("\x01", 500);  // what is left
+  EXPECT_TRUE(tty.waitFor("please try then.\r\n", 1500)) << tty.output();
+  ASSERT_TRUE(tty.waitFor(kLastPrompt)) << tty.output();
+  tty.type("E\r");
+  ASSERT_TRUE(child.waitExit());
 
-  const auto lines = testing::linesOf(tty.output);
-  EXPECT_TRUE(contains(lines, "That door is only available from 08:00 to 17:00 please try then.")) << tty.output;
+  const auto lines = testing::linesOf(tty.output());
+  EXPECT_TRUE(contains(lines, "That door is only available from 08:00 to 17:00 please try then.")) << tty.output();
   for (const std::string& line : testing::linesOf(menuPage(55))) {
     if (line.empty() || line == "\f" || line.find("Enter Selection") != std::string::npos) continue;
-    EXPECT_TRUE(contains(lines, line) || tty.output.find(line + "\r\n") != std::string::npos) << line;
+    EXPECT_TRUE(contains(lines, line) || tty.output().find(line + "\r\n") != std::string::npos) << line;
   }
   // The terminal is in line mode again.
   struct termios t;
-  ASSERT_EQ(::tcgetattr(tty.master, &t), 0);
+  ASSERT_EQ(::tcgetattr(tty.master(), &t), 0);
   EXPECT_TRUE(t.c_lflag & ICANON);
   EXPECT_TRUE(t.c_lflag & ECHO);
   EXPECT_EQ(dir.read("VELNODE1.USR"),
@@ -115,47 +109,46 @@ TEST(VelportaProcess, LocalCallerOnTheTerminal) {
 TEST(VelportaProcess, RemoteCallerOnTheLine) {
   testing::TempDir dir;
   writeNode(dir, 1, "COM1", 60);
-  Pty line;
-  const int screen = outputFile(dir, "screen.out");
-  ChildSpec child{dir.path(), testing::atMoment("1990-01-15 21:00:00", {VELPORTA_PATH, "1"}), kEnv,
-                 -1, screen};
-  child.env.push_back("VEL_COM1=" + line.slaveName);
-  const pid_t pid = testing::startChild(child);
-  ::close(screen);
-  ASSERT_TRUE(line.readUntil(kLastPrompt)) << line.output;
+  ChildProcess child({.argv = {VELPORTA_PATH, "1"},
+                      .dir = dir.path(),
+                      .input = Stdio::kNull,
+                      .outputFile = dir.file("screen.out"),
+                      .serialLine = true,
+                      .clockAt = "1990-01-15 21:00:00"});
+  Pty& line = *child.line();
+  ASSERT_TRUE(line.waitFor(kLastPrompt)) << line.output();
   // The caller sees the frame and the doors, and the menu after a refusal.
-  EXPECT_EQ(line.output, menuPage(55));
-  line.write("2\r");
-  ASSERT_TRUE(line.readUntil("please try then.\r\n" + menuPage(55))) << line.output;
-  line.write("E\r");
-  ASSERT_TRUE(line.readUntil(kLastPrompt + "E\r")) << line.output;
-  ASSERT_TRUE(testing::waitChild(pid, 10000));
-  EXPECT_EQ(line.output, menuPage(55) + "2\r" + "\r\n\r\n" +
+  EXPECT_EQ(line.output(), menuPage(55));
+  line.type("2\r");
+  ASSERT_TRUE(line.waitFor("please try then.\r\n" + menuPage(55))) << line.output();
+  line.type("E\r");
+  ASSERT_TRUE(line.waitFor("E\r")) << line.output();  // the echo after the prompt
+  ASSERT_TRUE(child.waitExit());
+  EXPECT_EQ(line.output(), menuPage(55) + "2\r" + "\r\n\r\n" +
                              "That door is only available from 08:00 to 17:00 please try then.\r\n" +
-                             menuPage(55) + "E\r");
+                               menuPage(55) + "E\r");
   // The local screen (not a terminal) shows what the caller saw.
-  const std::string local = testing::readFile(dir.file("screen.out"));
-  EXPECT_EQ(local, line.output + "\f\r\n");
+  const std::string local = dir.read("screen.out");
+  EXPECT_EQ(local, line.output() + "\f\r\n");
   EXPECT_FALSE(dir.exists("RCTTY1.BAT"));
 }
 
 TEST(VelportaProcess, HangUpWhileTheMenuWaits) {
   testing::TempDir dir;
   writeNode(dir, 1, "COM1", 60);
-  Pty line;
-  const int screen = outputFile(dir, "screen.out");
-  ChildSpec child{dir.path(), {VELPORTA_PATH, "1"}, kEnv, -1, screen};
-  child.env.push_back("VEL_COM1=" + line.slaveName);
-  const pid_t pid = testing::startChild(child);
-  ::close(screen);
-  ASSERT_TRUE(line.readUntil(kLastPrompt)) << line.output;
-  line.write("3");
-  ASSERT_TRUE(line.readUntil(kLastPrompt + "3"));
-  ::close(line.slave);  // only the program holds the line now
-  line.slave = -1;
+  ChildProcess child({.argv = {VELPORTA_PATH, "1"},
+                      .dir = dir.path(),
+                      .input = Stdio::kNull,
+                      .outputFile = dir.file("screen.out"),
+                      .serialLine = true});
+  Pty& line = *child.line();
+  ASSERT_TRUE(line.waitFor(kLastPrompt)) << line.output();
+  line.type("3");
+  ASSERT_TRUE(line.waitFor("3"));  // the echo after the prompt
+  line.closeSlave();  // only the program holds the line now
   line.hangUp();
-  ASSERT_TRUE(testing::waitChild(pid, 10000));
-  const std::string local = testing::readFile(dir.file("screen.out"));
+  ASSERT_TRUE(child.waitExit());
+  const std::string local = dir.read("screen.out");
   const std::string end = kLastPrompt + "3CARRIER DROPPED!\r\n\f\r\n";
   ASSERT_GE(local.size(), end.size()) << local;
   EXPECT_EQ(local.substr(local.size() - end.size()), end);
@@ -176,59 +169,46 @@ TEST(VelportaProcess, ConsoleThatIsNotATerminalWaitsWithoutSpinning) {
     SCOPED_TRACE(c.what);
     testing::TempDir dir;
     writeNode(dir, 1, c.comPort, 6);  // the caller's time ends at 21:01
-    Pty line;
-    const int screen = outputFile(dir, "screen.out");
-    int keys[2] = {-1, -1};
+    ChildProcess child({.argv = {VELPORTA_PATH, "1"},
+                        .dir = dir.path(),
+                        .input = c.typed ? Stdio::kPipe : Stdio::kNull,
+                        .outputFile = dir.file("screen.out"),
+                        .serialLine = true,
+                        .clockAt = "1990-01-15 21:00:56"});
     if (c.typed) {
-      ASSERT_EQ(::pipe2(keys, O_CLOEXEC), 0);
+      child.type(c.typed);
+      child.closeInput();
     }
-    ChildSpec child{dir.path(), testing::atMoment("1990-01-15 21:00:56", {VELPORTA_PATH, "1"}), kEnv,
-                   keys[0], screen};
-    child.env.push_back("VEL_COM1=" + line.slaveName);
-    const pid_t pid = testing::startChild(child);
-    ::close(screen);
-    if (c.typed) {
-      ::close(keys[0]);
-      ASSERT_EQ(::write(keys[1], c.typed, strlen(c.typed)), static_cast<ssize_t>(strlen(c.typed)));
-      ::close(keys[1]);
-    }
-    struct rusage usage = {};
-    ASSERT_TRUE(testing::waitChild(pid, 20000, &usage));
-    const std::string local = testing::readFile(dir.file("screen.out"));
+    ASSERT_TRUE(child.waitExit(20000));
+    const std::string local = dir.read("screen.out");
     const std::string end = "TIME EXPIRED!\r\n\f\r\n";
     ASSERT_GE(local.size(), end.size()) << local;
     EXPECT_EQ(local.substr(local.size() - end.size()), end);
     // About four seconds of waiting; a loop that spun would use them all.
-    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    EXPECT_LT(cpu, 1.0);
+    EXPECT_LT(child.processorSeconds(), 1.0);
   }
 }
 
 TEST(VelportaProcess, NodesRacingForOneLockedDoor) {
   constexpr int kNodes = 12;
   testing::TempDir dir;
-  pid_t pids[kNodes];
-  int keys[kNodes];
+  std::vector<std::unique_ptr<ChildProcess>> nodes;
   for (int n = 1; n <= kNodes; ++n) {
     writeNode(dir, n, "COM0", 60, kNodes);
-    int p[2];
-    ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
-    const int screen = outputFile(dir, "screen" + std::to_string(n) + ".out");
-    ChildSpec child{dir.path(), {VELPORTA_PATH, std::to_string(n)}, kEnv, p[0], screen};
-    pids[n - 1] = testing::startChild(child);
-    ::close(p[0]);
-    ::close(screen);
-    keys[n - 1] = p[1];
+    nodes.push_back(std::make_unique<ChildProcess>(
+        ChildOptions{.argv = {VELPORTA_PATH, std::to_string(n)},
+                     .dir = dir.path(),
+                     .input = Stdio::kPipe,
+                     .outputFile = dir.file("screen" + std::to_string(n) + ".out")}));
   }
   for (int n = 1; n <= kNodes; ++n)
-    ASSERT_TRUE(testing::fileHolds(dir.file("screen" + std::to_string(n) + ".out"),
-                                   "Press <ENTER> to continue:"));
+    ASSERT_TRUE(testing::waitForFileText(dir.file("screen" + std::to_string(n) + ".out"),
+                                         "Press <ENTER> to continue:"));
   // Every caller picks door 1 at the same moment; the callers turned away
   // then leave.
-  for (int n = 0; n < kNodes; ++n) ASSERT_EQ(::write(keys[n], "\r1\rE\r", 5), 5);
-  for (int n = 0; n < kNodes; ++n) ::close(keys[n]);
-  for (int n = 0; n < kNodes; ++n) ASSERT_TRUE(testing::waitChild(pids[n], 30000));
+  for (auto& node : nodes) node->type("\r1\rE\r");
+  for (auto& node : nodes) node->closeInput();
+  for (auto& node : nodes) ASSERT_TRUE(node->waitExit(30000));
 
   const std::string latch = dir.read("VELLATCH");
   ASSERT_EQ(latch.size(), 33u * kNodes);
@@ -244,7 +224,7 @@ TEST(VelportaProcess, NodesRacingForOneLockedDoor) {
   const std::string refusal =
       "         Sorry, node  " + std::to_string(winner) + " is using that door now.  Try back later.";
   for (int n = 1; n <= kNodes; ++n) {
-    const auto lines = testing::linesOf(testing::readFile(dir.file("screen" + std::to_string(n) + ".out")));
+    const auto lines = testing::linesOf(dir.read("screen" + std::to_string(n) + ".out"));
     EXPECT_EQ(contains(lines, refusal), n != winner) << "node " << n;
   }
 }

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "common/testing/fakes.h"
+#include "common/testing/text_builders.h"
 
 namespace vel {
 namespace {
+
+using testing::typedLines;
 
 using testing::FakePlatform;
 
@@ -24,12 +27,6 @@ std::vector<std::string> exampleWith(size_t index, const std::string& typed) {
   std::vector<std::string> a = exampleAnswers();
   a.at(index) = typed;
   return a;
-}
-
-std::string script(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r";
-  return s;
 }
 
 const char kCreditsScreen[] =
@@ -108,7 +105,7 @@ const char kQuestions[] =
 
 TEST(SetupDialogue, ShowsTheCreditsAndAsksTheQuestionsInOrder) {
   FakePlatform fp;
-  fp.keyboard.type(script(exampleAnswers()));
+  fp.keyboard.type(typedLines(exampleAnswers()));
   Platform p = fp.platform();
   SetupAnswers a;
   ASSERT_EQ(askSetupAnswers(p, &a), SetupChoice::kProceed);
@@ -144,7 +141,7 @@ TEST(SetupDialogue, OnlyAnExactUpperCaseNTurnsTheShellOff) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     FakePlatform fp;
-    fp.keyboard.type(script(exampleWith(4, c.typed)));
+    fp.keyboard.type(typedLines(exampleWith(4, c.typed)));
     Platform p = fp.platform();
     SetupAnswers a;
     ASSERT_EQ(askSetupAnswers(p, &a), SetupChoice::kProceed);
@@ -166,7 +163,7 @@ TEST(SetupDialogue, TextAnswersFollowTheFieldRule) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     FakePlatform fp;
-    fp.keyboard.type(script(exampleWith(5, c.typed)));
+    fp.keyboard.type(typedLines(exampleWith(5, c.typed)));
     Platform p = fp.platform();
     SetupAnswers a;
     ASSERT_EQ(askSetupAnswers(p, &a), SetupChoice::kProceed);
@@ -176,7 +173,7 @@ TEST(SetupDialogue, TextAnswersFollowTheFieldRule) {
 
 TEST(SetupDialogue, NodeNumberIsKeptAsTyped) {
   FakePlatform fp;
-  fp.keyboard.type(script(exampleWith(1, " 03 ")));
+  fp.keyboard.type(typedLines(exampleWith(1, " 03 ")));
   Platform p = fp.platform();
   SetupAnswers a;
   ASSERT_EQ(askSetupAnswers(p, &a), SetupChoice::kProceed);
@@ -188,7 +185,7 @@ TEST(SetupDialogue, ANumberThatDoesNotFitSixteenBitsIsAskedAgain) {
   // logType: four answers refused, then 7 (any value is taken).
   std::vector<std::string> typed = exampleWith(3, " 7 ");
   typed.insert(typed.begin() + 3, {"abc", "32768", "", "2,3"});
-  fp.keyboard.type(script(typed));
+  fp.keyboard.type(typedLines(typed));
   Platform p = fp.platform();
   SetupAnswers a;
   ASSERT_EQ(askSetupAnswers(p, &a), SetupChoice::kProceed);
@@ -204,7 +201,7 @@ TEST(SetupDialogue, ANumberThatDoesNotFitSixteenBitsIsAskedAgain) {
 
 TEST(SetupDialogue, NumbersTakeTheWholeSixteenBitRange) {
   FakePlatform fp;
-  fp.keyboard.type(script(exampleWith(9, "-32768")));
+  fp.keyboard.type(typedLines(exampleWith(9, "-32768")));
   Platform p = fp.platform();
   SetupAnswers a;
   ASSERT_EQ(askSetupAnswers(p, &a), SetupChoice::kProceed);
@@ -222,7 +219,7 @@ TEST(SetupDialogue, OnlyAnAnswerBeginningWithYGoesOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     FakePlatform fp;
-    fp.keyboard.type(script(exampleWith(0, c.typed)));
+    fp.keyboard.type(typedLines(exampleWith(0, c.typed)));
     Platform p = fp.platform();
     SetupAnswers a;
     EXPECT_EQ(askSetupAnswers(p, &a), c.choice);
@@ -237,7 +234,7 @@ TEST(SetupDialogue, TheEndOfTheInputEndsTheDialogueAtAnyQuestion) {
   for (size_t answered = 0; answered < all.size(); ++answered) {
     SCOPED_TRACE(answered);
     FakePlatform fp;
-    fp.keyboard.type(script({all.begin(), all.begin() + static_cast<long>(answered)}));
+    fp.keyboard.type(typedLines({all.begin(), all.begin() + static_cast<long>(answered)}));
     Platform p = fp.platform();
     SetupAnswers a;
     EXPECT_EQ(askSetupAnswers(p, &a), SetupChoice::kEnded);

@@ -9,6 +9,7 @@
 #include "common/node_config.h"
 #include "common/platform/posix_platform.h"
 #include "common/testing/fakes.h"
+#include "common/testing/fault_file_system.h"
 
 namespace vel {
 namespace {

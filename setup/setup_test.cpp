@@ -9,10 +9,14 @@
 #include <filesystem>
 
 #include "common/testing/fakes.h"
-#include "common/testing/program_run.h"
+#include "common/testing/child_process.h"
+#include "common/testing/fault_file_system.h"
+#include "common/testing/text_builders.h"
 
 namespace vel {
 namespace {
+
+using testing::typedLines;
 
 using testing::FakePlatform;
 
@@ -20,12 +24,6 @@ const std::vector<std::string> kAnswers = {
     "y",        "1",    "DOORS.BAT", "2",       "N",      "ARENAS FOR THE BRAVE", "C:\\RBBS",
     "MESSAGES", "2",    "100",       "THE VELMORA'S LAIR", "JOHN", "DOE", "JOHNNY", "DOE",
     "ANYTOWN",  "NY",   "C:\\DOORS", "100"};
-
-std::string typed(const std::vector<std::string>& answers, const char* end = "\r") {
-  std::string s;
-  for (const std::string& a : answers) s += a + end;
-  return s;
-}
 
 // Every file under root with its bytes, relative names sorted.
 std::vector<std::pair<std::string, std::string>> snapshot(const testing::TempDir& dir) {
@@ -67,7 +65,7 @@ TEST_F(SetupRunTest, ARefusalAtTheFirstQuestionLeavesTheDirectoryUnchanged) {
     std::vector<std::string> answers = kAnswers;
     answers[0] = answer;
     fp.console.output.clear();
-    EXPECT_EQ(run(typed(answers)), 0);
+    EXPECT_EQ(run(typedLines(answers)), 0);
     EXPECT_EQ(snapshot(fp.dir), before);
     const std::string& out = fp.console.output;
     const std::string last = "Do you wish to do this? ";
@@ -78,7 +76,7 @@ TEST_F(SetupRunTest, ARefusalAtTheFirstQuestionLeavesTheDirectoryUnchanged) {
 }
 
 TEST_F(SetupRunTest, AWholeRunEndsWithoutAClosingMessage) {
-  EXPECT_EQ(run(typed(kAnswers)), 0);
+  EXPECT_EQ(run(typedLines(kAnswers)), 0);
   const std::string& out = fp.console.output;
   const std::string last = "Enter maximum security level (ex: 100): ";
   EXPECT_EQ(out.substr(out.size() - last.size()), last);
@@ -91,7 +89,7 @@ TEST_F(SetupRunTest, AFailureEndsTheRunSilently) {
   std::vector<std::string> answers = kAnswers;
   answers[6] = "Q:\\RBBS";  // drive Q: is not mapped
   fp.console.output.clear();
-  EXPECT_EQ(run(typed(answers)), 1);
+  EXPECT_EQ(run(typedLines(answers)), 1);
   const std::string& out = fp.console.output;
   const std::string last = "Enter maximum security level (ex: 100): ";
   EXPECT_EQ(out.substr(out.size() - last.size()), last);
@@ -102,7 +100,7 @@ TEST_F(SetupRunTest, AFailureEndsTheRunSilently) {
 
 TEST_F(SetupRunTest, TheEndOfTheInputEndsTheRunWithoutWriting) {
   const auto before = snapshot(fp.dir);
-  EXPECT_EQ(run(typed({"y", "1", "DOORS.BAT"})), 0);
+  EXPECT_EQ(run(typedLines({"y", "1", "DOORS.BAT"})), 0);
   EXPECT_EQ(snapshot(fp.dir), before);
 }
 
@@ -135,7 +133,7 @@ class TerminalScreen : public testing::FakeConsole {
 // The screen of a whole run of the example answers, in process.
 std::string modelRun(testing::FakeConsole& screen) {
   FakePlatform fp;
-  EchoingKeyboard keyboard(screen.output, typed(kAnswers));
+  EchoingKeyboard keyboard(screen.output, typedLines(kAnswers));
   Platform p{fp.clock, screen, keyboard, fp.line, *fp.files, fp.waiter};
   std::filesystem::create_directories(fp.dir.file("c/RBBS"));
   ::setenv("VEL_DRIVE_C", fp.dir.file("c").c_str(), 1);
@@ -148,8 +146,9 @@ TEST(SetupProgram, RunsWithItsAnswersOnAPipe) {
   testing::TempDir dir;
   std::filesystem::create_directories(dir.file("doors"));
   std::filesystem::create_directories(dir.file("c/RBBS"));
-  auto result = testing::runWithPipe(VELSETUP_PATH, dir.file("doors"), typed(kAnswers, "\n"),
-                                     {{"VEL_DRIVE_C", dir.file("c")}, {"TERM", "xterm"}});
+  auto result = testing::runWithInput(
+      {.argv = {VELSETUP_PATH}, .dir = dir.file("doors"), .env = {"VEL_DRIVE_C=" + dir.file("c")}},
+      typedLines(kAnswers, "\n"));
   EXPECT_EQ(result.exitStatus, 0);
 
   // The same screen as the in-process run, answers echoed, no terminal clear.
@@ -171,7 +170,7 @@ TEST(SetupProgram, RunsWithItsAnswersOnAPipe) {
 
 TEST(SetupProgram, AnEmptyPipeEndsTheRunWithoutWriting) {
   testing::TempDir dir;
-  auto result = testing::runWithPipe(VELSETUP_PATH, dir.path(), "");
+  auto result = testing::runWithInput({.argv = {VELSETUP_PATH}, .dir = dir.path()}, "");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   const std::string last = "Do you wish to do this? ";
@@ -205,8 +204,8 @@ TEST(SetupProgram, RunsOnATerminal) {
   };
   std::vector<testing::TypedAnswer> answers;
   for (size_t i = 0; i < kAnswers.size(); ++i) answers.push_back({prompts[i], kAnswers[i] + "\r"});
-  auto result = testing::runOnTerminal(VELSETUP_PATH, dir.file("doors"), answers,
-                                       {{"VEL_DRIVE_C", dir.file("c")}, {"TERM", "xterm"}});
+  auto result = testing::runOnTerminal(
+      {.argv = {VELSETUP_PATH}, .dir = dir.file("doors"), .env = {"VEL_DRIVE_C=" + dir.file("c")}}, answers);
   EXPECT_EQ(result.exitStatus, 0);
   TerminalScreen screen;
   EXPECT_EQ(result.output, modelRun(screen));

@@ -10,9 +10,9 @@
 namespace vel {
 namespace {
 
-using testing::crlfLines;
+using testing::crlf;
 using testing::hostRecord;
-using testing::joined;
+using testing::concat;
 using testing::statRecord;
 
 TEST(HitList, NumberFields) {
@@ -129,16 +129,16 @@ class HitListRun : public ::testing::Test {
 };
 
 TEST_F(HitListRun, ListsCallersByNameAndStoresTheirRatios) {
-  run(joined({hostRecord("ADAMSON", 2, 5, 1000), hostRecord("NEWUSER2", 1),
+  run(concat({hostRecord("ADAMSON", 2, 5, 1000), hostRecord("NEWUSER2", 1),
               hostRecord("DELETED USER", 3), hostRecord("deleted user", 6),
               hostRecord("ADAMS", 0, 1, 2), hostRecord("zoe lower", 2, 12, 3),
               hostRecord("Bob", 4, 999, 0)}),
-      joined({statRecord("ADAMSON", 2, 7), statRecord("NEWUSER2", 1, 1, 9.0f),
+      concat({statRecord("ADAMSON", 2, 7), statRecord("NEWUSER2", 1, 1, 9.0f),
               statRecord("DELETED USER", 3, 1), statRecord("deleted user", 1, 1),
               statRecord("ADAMS", 0, 4, 1.5f), statRecord("zoe lower", 2, 1),
               statRecord("Bob", 4, 2)}));
   EXPECT_EQ(fp.dir.read("BULLET"),
-            crlfLines(with(header(), {
+            crlf(with(header(), {
                 "| ADAMS                                |   2 |   1 |     0 |     0 |    0.00  |",
                 "| ADAMSON                              | %1000 |   5 |     2 |     7 |    3.50  |",
                 "| Bob                                  |   0 | 999 |     4 |     2 |    0.50  |",
@@ -151,17 +151,17 @@ TEST_F(HitListRun, ListsCallersByNameAndStoresTheirRatios) {
   // user are not listed and keep their ratios; ADAMS has no calls, so no
   // messages.
   EXPECT_EQ(fp.dir.read("USERSTAT"),
-            joined({statRecord("ADAMSON", 2, 7, 3.5f), statRecord("NEWUSER2", 1, 1, 9.0f),
+            concat({statRecord("ADAMSON", 2, 7, 3.5f), statRecord("NEWUSER2", 1, 1, 9.0f),
                     statRecord("DELETED USER", 3, 0), statRecord("deleted user", 6, 0),
                     statRecord("ADAMS", 0, 0), statRecord("zoe lower", 2, 1, 0.5f),
                     statRecord("Bob", 4, 2, 0.5f)}));
 }
 
 TEST_F(HitListRun, ThreeCallersEndWithTheSeparator) {
-  run(joined({hostRecord("CCC", 1), hostRecord("AAA", 1), hostRecord("BBB", 1)}),
-      joined({statRecord("CCC", 1, 3), statRecord("AAA", 1, 1), statRecord("BBB", 2, 1)}));
+  run(concat({hostRecord("CCC", 1), hostRecord("AAA", 1), hostRecord("BBB", 1)}),
+      concat({statRecord("CCC", 1, 3), statRecord("AAA", 1, 1), statRecord("BBB", 2, 1)}));
   EXPECT_EQ(fp.dir.read("BULLET"),
-            crlfLines(with(header(), {
+            crlf(with(header(), {
                 "| AAA                                  |   0 |   0 |     1 |     1 |    1.00  |",
                 "| BBB                                  |   0 |   0 |     2 |     1 |    0.50  |",
                 "| CCC                                  |   0 |   0 |     1 |     3 |    3.00  |",
@@ -169,20 +169,20 @@ TEST_F(HitListRun, ThreeCallersEndWithTheSeparator) {
 }
 
 TEST_F(HitListRun, FourCallersPutTheFourthAfterTheSeparator) {
-  run(joined({hostRecord("DDD", 1), hostRecord("CCC", 1), hostRecord("AAA", 1),
+  run(concat({hostRecord("DDD", 1), hostRecord("CCC", 1), hostRecord("AAA", 1),
               hostRecord("BBB", 1)}),
       "");
   const std::string row = " |   0 |   0 |     1 |     0 |    0.00  |";
   EXPECT_EQ(fp.dir.read("BULLET"),
-            crlfLines(with(header(), {"| AAA" + std::string(33, ' ') + row,
+            crlf(with(header(), {"| AAA" + std::string(33, ' ') + row,
                                       "| BBB" + std::string(33, ' ') + row,
                                       "| CCC" + std::string(33, ' ') + row, kSeparator,
                                       "| DDD" + std::string(33, ' ') + row, kEdge})));
 }
 
 TEST_F(HitListRun, NoCallerGivesTheFrameOnly) {
-  run(joined({hostRecord("", 0), hostRecord("NEWUSER", 1)}), "");
-  EXPECT_EQ(fp.dir.read("BULLET"), crlfLines(with(header(), {kEdge})));
+  run(concat({hostRecord("", 0), hostRecord("NEWUSER", 1)}), "");
+  EXPECT_EQ(fp.dir.read("BULLET"), crlf(with(header(), {kEdge})));
 }
 
 TEST(HitListRows, LineUpAtTheBorders) {

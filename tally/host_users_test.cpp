@@ -10,10 +10,10 @@ namespace vel {
 namespace {
 
 using testing::hostRecord;
-using testing::joined;
+using testing::concat;
 
 TEST(HostUsers, FieldsAndAPartialLastRecord) {
-  const HostUsers host(joined({hostRecord("Jane Roe", 42, 7, 1000), hostRecord("Bob", 3).substr(0, 50)}));
+  const HostUsers host(concat({hostRecord("Jane Roe", 42, 7, 1000), hostRecord("Bob", 3).substr(0, 50)}));
   ASSERT_EQ(host.count(), 2);
   const HostUserRecord r = host.record(1);
   EXPECT_EQ(r.userName, testing::padded("Jane Roe", 31));
@@ -29,7 +29,7 @@ TEST(HostUsers, FieldsAndAPartialLastRecord) {
 }
 
 TEST(HostUsers, FindsTheFirstRecordWithTheKey) {
-  const HostUsers host(joined({hostRecord("", 0), hostRecord("  jane roe", 1), hostRecord("JANE ROE", 2),
+  const HostUsers host(concat({hostRecord("", 0), hostRecord("  jane roe", 1), hostRecord("JANE ROE", 2),
                                hostRecord("Bob Smith", 3), hostRecord("", 0)}));
   EXPECT_EQ(host.find("JANE ROE"), 2);
   EXPECT_EQ(host.find("BOB SMITH"), 4);

@@ -10,9 +10,9 @@
 namespace vel {
 namespace {
 
-using testing::crlfLines;
+using testing::crlf;
 using testing::hostRecord;
-using testing::joined;
+using testing::concat;
 using testing::logRecord;
 using testing::padded;
 using testing::statRecord;
@@ -27,9 +27,9 @@ class StatisticsRunTest : public ::testing::Test {
  protected:
   // Host: Jane Roe (5 calls), Bob Smith (9), Carol King (0: after VELCLEAR).
   void SetUp() override {
-    fp.dir.write("USERS", joined({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9),
+    fp.dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9),
                                   hostRecord("Carol King", 0)}));
-    fp.dir.write("USERSTAT", joined({statRecord("JANE ROE", 4, 10, 2.5f),
+    fp.dir.write("USERSTAT", concat({statRecord("JANE ROE", 4, 10, 2.5f),
                                      statRecord("BOB SMITH", 8, 3, 0.375f),
                                      statRecord("CAROL KING", 7, 6, 0.857f)}));
   }
@@ -56,15 +56,15 @@ TEST_F(StatisticsRunTest, ACallIsCountedAndItsEndRewritten) {
       logRecord("JANE ROE from DAYTON, OH off at"),
       logRecord("     ** Sleep disconnect **"),
   };
-  ASSERT_EQ(run({joined(log)}), 0) << fp.console.output;
-  EXPECT_EQ(fp.dir.read("USERSTAT"), joined({statRecord("JANE ROE", 5, 12, 2.5f),
+  ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 12, 2.5f),
                                              statRecord("BOB SMITH", 8, 3, 0.375f),
                                              statRecord("CAROL KING", 7, 6, 0.857f)}));
   // Slots 1, 4, 5 and 6 are copied; the end of call in its rewritten form,
   // the name keeping the blank before "from".
   EXPECT_EQ(fp.dir.read("CALL.LOG"),
-            crlfLines({log[0], log[3], log[4], "JANE ROE  and off at 21:35"}));
-  EXPECT_EQ(fp.dir.read("EXCERPT"), crlfLines({"Jane Roe: Comment "}));
+            crlf({log[0], log[3], log[4], "JANE ROE  and off at 21:35"}));
+  EXPECT_EQ(fp.dir.read("EXCERPT"), crlf({"Jane Roe: Comment "}));
 }
 
 TEST_F(StatisticsRunTest, SlotOrderDecidesAndAnEmptyKeywordMatchesEverything) {
@@ -75,22 +75,22 @@ TEST_F(StatisticsRunTest, SlotOrderDecidesAndAnEmptyKeywordMatchesEverything) {
       logRecord("     Msg # 5 sent off at once"),
       logRecord("     Msg # 6"),                   // nobody is current
   };
-  ASSERT_EQ(run({joined(log)}), 0) << fp.console.output;
-  EXPECT_EQ(fp.dir.read("USERSTAT"), joined({statRecord("JANE ROE", 4, 10, 2.5f),
+  ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 4, 10, 2.5f),
                                              statRecord("BOB SMITH", 9, 3, 0.375f),
                                              statRecord("CAROL KING", 7, 6, 0.857f)}));
   const std::string ended = padded("Msg # 5 sent off at once", 59) + "BOB SMITH  and off at :  ";
-  EXPECT_EQ(fp.dir.read("CALL.LOG"), crlfLines({log[0], ended}));
+  EXPECT_EQ(fp.dir.read("CALL.LOG"), crlf({log[0], ended}));
 
   // Slot 2 empty: nothing after slot 1 acts, so no logon and no message counts.
   std::vector<std::string> keywords = testing::standardKeywords();
   keywords[1] = "";
   fp.dir.write("CALL.LOG", "");
-  ASSERT_EQ(run({joined(log)}, keywords), 0);
-  EXPECT_EQ(fp.dir.read("USERSTAT"), joined({statRecord("JANE ROE", 4, 10, 2.5f),
+  ASSERT_EQ(run({concat(log)}, keywords), 0);
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 4, 10, 2.5f),
                                              statRecord("BOB SMITH", 9, 3, 0.375f),
                                              statRecord("CAROL KING", 7, 6, 0.857f)}));
-  EXPECT_EQ(fp.dir.read("CALL.LOG"), crlfLines({ended}));
+  EXPECT_EQ(fp.dir.read("CALL.LOG"), crlf({ended}));
 }
 
 TEST_F(StatisticsRunTest, MessagesOfNobodyAndOfUnknownCallersAreLost) {
@@ -102,13 +102,13 @@ TEST_F(StatisticsRunTest, MessagesOfNobodyAndOfUnknownCallersAreLost) {
       logRecord("JANE ROE from DAYTON on at 09:15"),  // the message count starts again
       logRecord("     Msg # 3"),
   };
-  ASSERT_EQ(run({joined(log)}), 0) << fp.console.output;
-  EXPECT_EQ(fp.dir.read("USERSTAT"), joined({statRecord("JANE ROE", 5, 11, 2.5f),
+  ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 11, 2.5f),
                                              statRecord("BOB SMITH", 8, 3, 0.375f),
                                              statRecord("CAROL KING", 7, 6, 0.857f)}));
   // The excerpt name is the host record last read: none was found for ZED.
   EXPECT_EQ(fp.dir.read("CALL.LOG"),
-            crlfLines({log[1], "ZED ZULU  and off at :  ", log[4]}));
+            crlf({log[1], "ZED ZULU  and off at :  ", log[4]}));
 }
 
 TEST_F(StatisticsRunTest, TwoLogonsInARowAndALoweredHostCount) {
@@ -121,10 +121,10 @@ TEST_F(StatisticsRunTest, TwoLogonsInARowAndALoweredHostCount) {
       logRecord("BOB SMITH from RENO on at 09:40"),    // Carol: host says 0 calls
       logRecord("     Msg # 4"),                       // Bob is saved at the end of the log
   };
-  ASSERT_EQ(run({joined(log)}), 0) << fp.console.output;
+  ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
   // Carol's stored 7 calls are more than the host's 0: her messages restart at
   // 0 (also the two of this call) and her calls become 1.
-  EXPECT_EQ(fp.dir.read("USERSTAT"), joined({statRecord("JANE ROE", 5, 11, 2.5f),
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 11, 2.5f),
                                              statRecord("BOB SMITH", 9, 4, 0.375f),
                                              statRecord("CAROL KING", 1, 0, 0.857f)}));
 }
@@ -135,15 +135,15 @@ TEST_F(StatisticsRunTest, LogonDeniedEndsNothing) {
       logRecord("BOB SMITH from RENO off at LOGON DENIED"),
       logRecord("     Msg # 7"),
   };
-  ASSERT_EQ(run({joined(log)}), 0) << fp.console.output;
-  EXPECT_EQ(fp.dir.read("USERSTAT"), joined({statRecord("JANE ROE", 4, 10, 2.5f),
+  ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 4, 10, 2.5f),
                                              statRecord("BOB SMITH", 9, 4, 0.375f),
                                              statRecord("CAROL KING", 7, 6, 0.857f)}));
-  EXPECT_EQ(fp.dir.read("CALL.LOG"), crlfLines({log[0], log[1]}));
+  EXPECT_EQ(fp.dir.read("CALL.LOG"), crlf({log[0], log[1]}));
 }
 
 TEST_F(StatisticsRunTest, TextsWithoutFromOrMarksAreTakenWhole) {
-  fp.dir.write("USERS", joined({hostRecord("Jane Roe", 5), hostRecord("JANE ROE ON AT 8", 2)}));
+  fp.dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("JANE ROE ON AT 8", 2)}));
   const std::vector<std::string> log = {
       logRecord("JANE ROE on at 8"),           // the whole text is the name
       logRecord("     Msg # 1"),
@@ -151,20 +151,20 @@ TEST_F(StatisticsRunTest, TextsWithoutFromOrMarksAreTakenWhole) {
       timedRecord("  note >> here Paged", "11:05"),
       logRecord("  gone off at"),
   };
-  ASSERT_EQ(run({joined(log)}), 0) << fp.console.output;
+  ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
   EXPECT_EQ(fp.dir.read("USERSTAT"),
-            joined({statRecord("JANE ROE", 4, 10, 2.5f), statRecord("JANE ROE ON AT 8", 2, 1)}));
+            concat({statRecord("JANE ROE", 4, 10, 2.5f), statRecord("JANE ROE ON AT 8", 2, 1)}));
   EXPECT_EQ(fp.dir.read("CALL.LOG"),
-            crlfLines({log[0], log[3], "gone off at" + std::string(51, ' ') + " and off at 11:05"}));
-  EXPECT_EQ(fp.dir.read("EXCERPT"), crlfLines({"JANE ROE ON AT 8: note "}));
+            crlf({log[0], log[3], "gone off at" + std::string(51, ' ') + " and off at 11:05"}));
+  EXPECT_EQ(fp.dir.read("EXCERPT"), crlf({"JANE ROE ON AT 8: note "}));
 
   // With "note" as the excerpt keyword, a text without ">>" is taken whole.
   std::vector<std::string> keywords = testing::standardKeywords();
   keywords[3] = "note";
   fp.dir.write("EXCERPT", "");
-  ASSERT_EQ(run({joined(log)}, keywords), 0);
+  ASSERT_EQ(run({concat(log)}, keywords), 0);
   EXPECT_EQ(fp.dir.read("EXCERPT"),
-            crlfLines({"JANE ROE ON AT 8: A note without the mark" + std::string(39, ' '),
+            crlf({"JANE ROE ON AT 8: A note without the mark" + std::string(39, ' '),
                        "JANE ROE ON AT 8: note "}));
 }
 
@@ -172,19 +172,19 @@ TEST_F(StatisticsRunTest, MessagesStopAt32767) {
   fp.dir.write("USERSTAT", statRecord("JANE ROE", 4, 32766));
   std::vector<std::string> log = {logRecord("JANE ROE from DAYTON on at 09:00")};
   for (int i = 0; i < 3; ++i) log.push_back(logRecord("     Msg # 1"));
-  ASSERT_EQ(run({joined(log)}), 0) << fp.console.output;
+  ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
   EXPECT_EQ(fp.dir.read("USERSTAT").substr(0, 64), statRecord("JANE ROE", 5, 32767));
 }
 
 TEST_F(StatisticsRunTest, EachLogStartsWithNobodyCurrent) {
-  const std::string first = joined({logRecord("JANE ROE from DAYTON on at 23:50"),
+  const std::string first = concat({logRecord("JANE ROE from DAYTON on at 23:50"),
                                     logRecord("     Msg # 1")});
   // Bob's message comes before his logon in the next log: it counts for nobody.
-  const std::string second = joined({logRecord("     Msg # 2"),
+  const std::string second = concat({logRecord("     Msg # 2"),
                                      logRecord("BOB SMITH from RENO on at 00:10"),
                                      logRecord("     Msg # 3"), "     Msg # 4"});
   ASSERT_EQ(run({first, "too short", second}), 0) << fp.console.output;
-  EXPECT_EQ(fp.dir.read("USERSTAT"), joined({statRecord("JANE ROE", 5, 11, 2.5f),
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 11, 2.5f),
                                              statRecord("BOB SMITH", 9, 5, 0.375f),
                                              statRecord("CAROL KING", 7, 6, 0.857f)}));
   // The short last record of a log is read as far as the file goes.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/platform/posix_platform.h"
+#include "common/testing/fault_file_system.h"
 #include "tally/tally_test_util.h"
 
 namespace vel {
@@ -10,7 +11,7 @@ namespace {
 
 using testing::blankStat;
 using testing::hostRecord;
-using testing::joined;
+using testing::concat;
 using testing::statRecord;
 
 const std::string kFiller = "FILLER BYTES KEPT AS IS";
@@ -18,12 +19,12 @@ const std::string kFiller = "FILLER BYTES KEPT AS IS";
 // Six host records: a moved caller, a blank slot, a short name, NEWUSER and
 // a second record with the name of record 1.
 std::string hostFile() {
-  return joined({hostRecord("Jane Roe", 5), hostRecord("BOB SMITH", 9), hostRecord("", 0),
+  return concat({hostRecord("Jane Roe", 5), hostRecord("BOB SMITH", 9), hostRecord("", 0),
                  hostRecord("Al", 3), hostRecord("Newuser", 1), hostRecord("jane roe", 2)});
 }
 
 std::string oldStats() {
-  return joined({
+  return concat({
       statRecord("BOB SMITH", 8, 20, 2.5f, kFiller),  // moved from 1 to 2
       statRecord("NEWUSER", 1, 4),                    // dropped
       statRecord("deleted user", 2, 2),               // dropped
@@ -36,7 +37,7 @@ std::string oldStats() {
 }
 
 std::string expectedStats() {
-  return joined({statRecord("Jane Roe", 6, 0), statRecord("BOB SMITH", 8, 20, 2.5f, kFiller),
+  return concat({statRecord("Jane Roe", 6, 0), statRecord("BOB SMITH", 8, 20, 2.5f, kFiller),
                  blankStat(), statRecord("Al", 3, 0), statRecord("Newuser", 1, 0),
                  statRecord("jane roe", 2, 0)});
 }
@@ -52,13 +53,13 @@ TEST(Rebuild, EmptyHostFileDropsEverything) {
   EXPECT_EQ(r.image, "");
   EXPECT_EQ(r.hostLastRead, 0);
   EXPECT_EQ(rebuildStats("", HostUsers(hostFile())).image,
-            joined({statRecord("Jane Roe", 5, 0), statRecord("BOB SMITH", 9, 0), blankStat(),
+            concat({statRecord("Jane Roe", 5, 0), statRecord("BOB SMITH", 9, 0), blankStat(),
                     statRecord("Al", 3, 0), statRecord("Newuser", 1, 0),
                     statRecord("jane roe", 2, 0)}));
 }
 
 TEST(Rebuild, HostRecordLastRead) {
-  const HostUsers host(joined({hostRecord("AAA BBB", 1), hostRecord("CCC DDD", 1),
+  const HostUsers host(concat({hostRecord("AAA BBB", 1), hostRecord("CCC DDD", 1),
                                hostRecord("EEE FFF", 1)}));
   struct Case {
     std::vector<std::string> old;

@@ -9,7 +9,7 @@
 namespace vel {
 namespace {
 
-using testing::crlfLines;
+using testing::crlf;
 
 // The failure an operation raises, as the run would report it.
 template <typename F>
@@ -55,7 +55,7 @@ TEST(TallyCommand, ALineWithoutABlankStopsTheRun) {
 TEST(CallersList, TheFirstCountLinesNameTheLogs) {
   testing::TempDir dir;
   auto fs = makePosixFileSystem(dir.path());
-  dir.write("LIST", crlfLines({"C:\\RBBS\\CALLERS", "  CALLERS.OLD  ", "UNUSED"}));
+  dir.write("LIST", crlf({"C:\\RBBS\\CALLERS", "  CALLERS.OLD  ", "UNUSED"}));
   EXPECT_EQ(readCallersList(*fs, {"LIST", 2}),
             (std::vector<std::string>{"C:\\RBBS\\CALLERS", "CALLERS.OLD"}));
   EXPECT_EQ(readCallersList(*fs, {"LIST", 0}), std::vector<std::string>{});
@@ -86,12 +86,12 @@ TEST(KeywordTable, ElevenWholeLines) {
   auto fs = makePosixFileSystem(dir.path());
   std::vector<std::string> lines = {" off at ", "", "Msg, #", "\"q\"", "e", "f",
                                     "g", "h", "i", "j", "k "};
-  dir.write("VELTALLY.DAT", crlfLines(lines) + "twelfth\r\n");
+  dir.write("VELTALLY.DAT", crlf(lines) + "twelfth\r\n");
   EventKeywordTable t = readKeywordTable(*fs);
   EXPECT_EQ(std::vector<std::string>(t.begin(), t.end()), lines);
 
   lines.pop_back();
-  dir.write("VELTALLY.DAT", crlfLines(lines));
+  dir.write("VELTALLY.DAT", crlf(lines));
   EXPECT_EQ(failureOf([&] { readKeywordTable(*fs); }), "Input past end of file (62): VELTALLY.DAT");
 }
 

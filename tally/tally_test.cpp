@@ -3,23 +3,21 @@
 #include "tally/tally.h"
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "common/platform/posix_platform.h"
+#include "common/testing/child_process.h"
+#include "common/testing/fault_file_system.h"
 #include "tally/stats_file.h"
 #include "tally/tally_test_util.h"
 
 namespace vel {
 namespace {
 
-using testing::crlfLines;
+using testing::crlf;
 using testing::hostRecord;
-using testing::joined;
+using testing::concat;
 using testing::logRecord;
 using testing::statRecord;
 
@@ -29,17 +27,17 @@ const std::vector<std::string> kBanner = {
     "Written for RBBS sysops by the Velmora developers", ""};
 
 std::string hostFile() {
-  return joined({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9, 3, 1)});
+  return concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9, 3, 1)});
 }
 
 // Bob's record was number 1 before the host packed its file.
 std::string oldStats() {
-  return joined({statRecord("BOB SMITH", 8, 30, 3.75f), statRecord("JANE ROE", 4, 10, 2.5f),
+  return concat({statRecord("BOB SMITH", 8, 30, 3.75f), statRecord("JANE ROE", 4, 10, 2.5f),
                  statRecord("NEWUSER", 1, 1)});
 }
 
 std::string callersLog() {
-  return joined({logRecord("BOB SMITH from RENO on at 10:00"), logRecord("  Msg # 1"),
+  return concat({logRecord("BOB SMITH from RENO on at 10:00"), logRecord("  Msg # 1"),
                  logRecord("  Msg # 2"), logRecord("BOB SMITH from RENO off at"),
                  logRecord("JANE ROE from DAYTON on at 10:30"), logRecord("  Msg # 3")});
 }
@@ -59,14 +57,14 @@ TEST(Tally, AWholeRun) {
   const std::string log = callersLog();
   for (int i = 0; i < 6; ++i)
     console.push_back(" " + std::to_string(i + 1) + "::" + log.substr(i * 64, 64));
-  EXPECT_EQ(fp.console.output, crlfLines(console));
+  EXPECT_EQ(fp.console.output, crlf(console));
   EXPECT_EQ(fp.dir.read("USERSTAT"),
-            joined({statRecord("JANE ROE", 5, 11, 11.0f / 5), statRecord("BOB SMITH", 9, 32, 32.0f / 9)}));
+            concat({statRecord("JANE ROE", 5, 11, 11.0f / 5), statRecord("BOB SMITH", 9, 32, 32.0f / 9)}));
   EXPECT_FALSE(fp.dir.exists("TEMP.FIL"));
   EXPECT_TRUE(fp.dir.exists("BULLET"));
   // The logs are appended to, never replaced.
   ASSERT_EQ(runTally(p, {"CALLERS.LST", "1"}), 0);
-  const std::string copies = crlfLines({log.substr(0, 64), "BOB SMITH  and off at :  ",
+  const std::string copies = crlf({log.substr(0, 64), "BOB SMITH  and off at :  ",
                                         log.substr(4 * 64, 64)});
   EXPECT_EQ(fp.dir.read("CALL.LOG"), copies + copies);
 }
@@ -85,7 +83,7 @@ TEST(Tally, AFailedOperationStopsTheRunWithThePlatformsMessage) {
       {"no config", {"CALLERS.LST", "1"}, [](auto& d) { std::remove(d.file("VELROSTR.DEF").c_str()); },
        "File not found (53): VELROSTR.DEF"},
       {"ten keywords", {"CALLERS.LST", "1"},
-       [](auto& d) { d.write("VELTALLY.DAT", crlfLines({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"})); },
+       [](auto& d) { d.write("VELTALLY.DAT", crlf({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"})); },
        "Input past end of file (62): VELTALLY.DAT"},
       {"no host file", {"CALLERS.LST", "1"}, [](auto& d) { std::remove(d.file("USERS").c_str()); },
        "File not found (53): USERS"},
@@ -112,7 +110,7 @@ TEST(Tally, AFailedOperationStopsTheRunWithThePlatformsMessage) {
     c.change(fp.dir);
     Platform p = fp.platform();
     EXPECT_EQ(runTally(p, c.args), 1);
-    EXPECT_EQ(fp.console.output, crlfLines(kBanner) + c.message + "\r\n");
+    EXPECT_EQ(fp.console.output, crlf(kBanner) + c.message + "\r\n");
     // All of these stop the run before USERSTAT changes.
     EXPECT_EQ(fp.dir.read("USERSTAT"), oldStats());
     EXPECT_FALSE(fp.dir.exists("TEMP.FIL"));
@@ -122,16 +120,16 @@ TEST(Tally, AFailedOperationStopsTheRunWithThePlatformsMessage) {
 TEST(Tally, WhatWasWrittenBeforeAFailureStaysWritten) {
   testing::FakePlatform fp;
   setUp(fp.dir);
-  fp.dir.write("CALLERS.LST", crlfLines({"LOG1", "LOG2"}));
+  fp.dir.write("CALLERS.LST", crlf({"LOG1", "LOG2"}));
   Platform p = fp.platform();
   EXPECT_EQ(runTally(p, {"CALLERS.LST", "2"}), 1);
   EXPECT_EQ(fp.console.output.substr(fp.console.output.rfind("\r\n", fp.console.output.size() - 3)),
             "\r\nFile not found (53): LOG2\r\n");
   // The first log was counted; no bulletin, so the ratios are the old ones.
   EXPECT_EQ(fp.dir.read("USERSTAT"),
-            joined({statRecord("JANE ROE", 5, 11, 2.5f), statRecord("BOB SMITH", 9, 32, 3.75f)}));
+            concat({statRecord("JANE ROE", 5, 11, 2.5f), statRecord("BOB SMITH", 9, 32, 3.75f)}));
   const std::string log = callersLog();
-  EXPECT_EQ(fp.dir.read("CALL.LOG"), crlfLines({log.substr(0, 64), "BOB SMITH  and off at :  ",
+  EXPECT_EQ(fp.dir.read("CALL.LOG"), crlf({log.substr(0, 64), "BOB SMITH  and off at :  ",
                                                 log.substr(4 * 64, 64)}));
   EXPECT_FALSE(fp.dir.exists("BULLET"));
 
@@ -143,75 +141,7 @@ TEST(Tally, WhatWasWrittenBeforeAFailureStaysWritten) {
   EXPECT_EQ(runTally(q, {"CALLERS.LST", "1"}), 1);
   EXPECT_NE(fq.console.output.find("\r\nPath not found (76): NODIR\\BULLET\r\n"), std::string::npos);
   EXPECT_EQ(fq.dir.read("USERSTAT"),
-            joined({statRecord("JANE ROE", 5, 11, 2.5f), statRecord("BOB SMITH", 9, 32, 3.75f)}));
-}
-
-// Kills the process (SIGKILL: no destructor runs, nothing is flushed) at the
-// killAt-th operation that changes a file: before an open, a rename or a
-// delete, after half of a write, before a sync. Once USERSTAT itself is first
-// written after the rebuild (the end of the first callers log), no more.
-class KillingFileSystem : public FileSystem {
- public:
-  KillingFileSystem(FileSystem& inner, int killAt) : inner_(inner), killAt_(killAt) {}
-
-  void step(const std::string& name, bool isWrite) {
-    if (isWrite && name == kUserStatName) done_ = true;
-    if (!done_ && ++ops_ == killAt_) ::raise(SIGKILL);
-  }
-
-  Status open(const std::string& name, OpenMode mode, std::unique_ptr<File>* file) override;
-  Status remove(const std::string& name) override {
-    step(name, false);
-    return inner_.remove(name);
-  }
-  Status rename(const std::string& from, const std::string& to) override {
-    step(from, false);
-    return inner_.rename(from, to);
-  }
-  Status probe(const std::string& name) override { return inner_.probe(name); }
-
- private:
-  FileSystem& inner_;
-  int killAt_;
-  int ops_ = 0;
-  bool done_ = false;
-};
-
-class KillingFile : public File {
- public:
-  KillingFile(std::unique_ptr<File> inner, std::string name, KillingFileSystem& fs)
-      : inner_(std::move(inner)), name_(std::move(name)), fs_(fs) {}
-  Status read(uint64_t o, void* b, size_t n, size_t* got) override { return inner_->read(o, b, n, got); }
-  Status write(uint64_t o, const void* d, size_t n) override {
-    Status s = inner_->write(o, d, n / 2);
-    fs_.step(name_, true);
-    if (!s.ok()) return s;
-    return inner_->write(o + n / 2, static_cast<const char*>(d) + n / 2, n - n / 2);
-  }
-  Status append(const void* d, size_t n) override {
-    fs_.step(name_, true);
-    return inner_->append(d, n);
-  }
-  Status size(uint64_t* bytes) override { return inner_->size(bytes); }
-  Status sync() override {
-    fs_.step(name_, false);
-    return inner_->sync();
-  }
-  Status lock() override { return inner_->lock(); }
-  Status unlock() override { return inner_->unlock(); }
-
- private:
-  std::unique_ptr<File> inner_;
-  std::string name_;
-  KillingFileSystem& fs_;
-};
-
-Status KillingFileSystem::open(const std::string& name, OpenMode mode, std::unique_ptr<File>* file) {
-  step(name, false);
-  std::unique_ptr<File> inner;
-  Status s = inner_.open(name, mode, &inner);
-  if (s.ok()) *file = std::make_unique<KillingFile>(std::move(inner), name, *this);
-  return s;
+            concat({statRecord("JANE ROE", 5, 11, 2.5f), statRecord("BOB SMITH", 9, 32, 3.75f)}));
 }
 
 TEST(Tally, ARunKilledInsideItsRebuildLosesNothing) {
@@ -228,21 +158,19 @@ TEST(Tally, ARunKilledInsideItsRebuildLosesNothing) {
     SCOPED_TRACE(killAt);
     testing::FakePlatform fp;
     setUp(fp.dir);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    // Killed at operation killAt until USERSTAT is first written after the
+    // rebuild (the end of the first callers log).
+    const testing::ForkOutcome outcome = testing::runForked([&] {
       auto posix = makePosixFileSystem(fp.dir.path());
-      KillingFileSystem fs(*posix, killAt);
+      testing::KillingFileSystem fs(*posix, killAt, kUserStatName);
       Platform p{fp.clock, fp.console, fp.keyboard, fp.line, fs, fp.waiter};
-      ::_exit(runTally(p, {"CALLERS.LST", "1"}) == 0 ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    if (WIFEXITED(status)) {
-      ASSERT_EQ(WEXITSTATUS(status), 0);
+      return runTally(p, {"CALLERS.LST", "1"}) == 0 ? 0 : 2;
+    });
+    if (outcome.exited) {
+      ASSERT_EQ(outcome.status, 0);
       break;  // every operation up to the end of the log has had its kill
     }
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_EQ(outcome.signal, SIGKILL);
     ++kills;
     // Killed anywhere, USERSTAT is whole: the old file or the rebuilt one.
     const std::string left = fp.dir.read("USERSTAT");
@@ -260,29 +188,33 @@ TEST(Tally, ARunKilledInsideItsRebuildLosesNothing) {
 }
 
 // The real program, at a chosen date, with the console on standard output.
-// (faketime preloads itself, which a sanitizer build must be told to allow.)
 TEST(TallyProgram, RunsFromTheCommandLine) {
   testing::TempDir dir;
   setUp(dir);
-  const std::string command =
-      "cd '" + dir.path() + "' && ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " +
-      "faketime '1991-03-04 10:00:00' " + VELTALLY_PATH + " CALLERS.LST 1 > console.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("console.txt");
+  const testing::ChildOptions run{.argv = {VELTALLY_PATH, "CALLERS.LST", "1"},
+                                  .dir = dir.path(),
+                                  .input = testing::Stdio::kNull,
+                                  .clockAt = "1991-03-04 10:00:00"};
+  testing::ChildProcess first(run);
+  ASSERT_TRUE(first.waitExit());
+  ASSERT_EQ(first.exitStatus(), 0) << first.output();
   std::vector<std::string> console = kBanner;
   const std::string log = callersLog();
   for (int i = 0; i < 6; ++i)
     console.push_back(" " + std::to_string(i + 1) + "::" + log.substr(i * 64, 64));
-  EXPECT_EQ(dir.read("console.txt"), crlfLines(console));
+  EXPECT_EQ(first.output(), crlf(console));
   const std::string bulletin = dir.read("BULLET");
   EXPECT_EQ(bulletin.substr(162, 81),
             "|                                 (03-04-1991)                                |\r\n");
   EXPECT_EQ(dir.read("USERSTAT"),
-            joined({statRecord("JANE ROE", 5, 11, 11.0f / 5), statRecord("BOB SMITH", 9, 32, 32.0f / 9)}));
+            concat({statRecord("JANE ROE", 5, 11, 11.0f / 5), statRecord("BOB SMITH", 9, 32, 32.0f / 9)}));
 
   // A failure ends the program with status 1 and the message on the console.
   std::remove(dir.file("VELROSTR.DEF").c_str());
-  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
-  EXPECT_EQ(dir.read("console.txt"), crlfLines(kBanner) + "File not found (53): VELROSTR.DEF\r\n");
+  testing::ChildProcess second(run);
+  ASSERT_TRUE(second.waitExit());
+  EXPECT_EQ(second.exitStatus(), 1);
+  EXPECT_EQ(second.output(), crlf(kBanner) + "File not found (53): VELROSTR.DEF\r\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "common/byte_codec.h"
 #include "common/testing/fakes.h"
+#include "common/testing/text_builders.h"
 #include "common/user_stat.h"
 
 namespace vel::testing {
@@ -21,12 +22,6 @@ inline std::string singleBytes(float v) {
   uint8_t b[4];
   encodeSingle(b, v);
   return std::string(reinterpret_cast<char*>(b), 4);
-}
-
-inline std::string padded(const std::string& s, size_t width) {
-  std::string r = s;
-  r.resize(width, ' ');
-  return r;
 }
 
 // A 128-byte host USERS record; bytes the system does not read hold 'x'.
@@ -48,19 +43,6 @@ inline std::string blankStat() { return statRecord("", 0, 0); }
 // A callers-log record: the text, filled with blanks to 64 characters.
 inline std::string logRecord(const std::string& text) { return padded(text, 64); }
 
-inline std::string joined(const std::vector<std::string>& parts) {
-  std::string r;
-  for (const auto& p : parts) r += p;
-  return r;
-}
-
-// Text lines, each ended with CR LF.
-inline std::string crlfLines(const std::vector<std::string>& lines) {
-  std::string r;
-  for (const auto& l : lines) r += l + "\r\n";
-  return r;
-}
-
 // The keywords most tests use, one per slot.
 inline std::vector<std::string> standardKeywords() {
   return {"off at", "Sleep", "Msg #", ">>", " on at", "Downloaded", "Uploaded", "Door",
@@ -77,10 +59,10 @@ inline void writeRunFiles(const TempDir& dir, const std::vector<std::string>& lo
     names.push_back("LOG" + std::to_string(i + 1));
     dir.write(names.back(), logs[i]);
   }
-  dir.write("CALLERS.LST", crlfLines(names));
+  dir.write("CALLERS.LST", crlf(names));
   dir.write("VELROSTR.DEF",
             "USERS," + (bulletin.empty() ? std::string("\"\"") : bulletin) + ",CALL.LOG,EXCERPT\r\n");
-  dir.write("VELTALLY.DAT", crlfLines(keywords));
+  dir.write("VELTALLY.DAT", crlf(keywords));
 }
 
 }  // namespace vel::testing

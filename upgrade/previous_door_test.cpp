@@ -5,10 +5,12 @@
 
 #include <vector>
 
+#include "common/testing/text_builders.h"
+
 namespace vel {
 namespace {
 
-std::vector<uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+using testing::byteVector;
 
 // A previous entry for minSecurity 10 and minMsgCallRatio 1.5, with the
 // slot's 44 unread bytes filled with "#".
@@ -64,7 +66,7 @@ TEST(PreviousDoor, ASlotCutShortReadsItsMissingBytesAsZeroAndBlank) {
 
   const auto empty = convertPreviousDoor({});
   EXPECT_EQ(empty, encodeDoor(blankDoor()));
-  EXPECT_EQ(bytes(std::string(2, '\0') + std::string(62, ' ') + std::string(4, '\0') +
+  EXPECT_EQ(byteVector(std::string(2, '\0') + std::string(62, ' ') + std::string(4, '\0') +
                   std::string(36, ' ')),
             std::vector<uint8_t>(empty.begin(), empty.end()));
 }

@@ -8,11 +8,15 @@
 #include <filesystem>
 
 #include "common/testing/fakes.h"
-#include "common/testing/program_run.h"
+#include "common/testing/child_process.h"
+#include "common/testing/fault_file_system.h"
+#include "common/testing/text_builders.h"
 #include "upgrade/previous_door.h"
 
 namespace vel {
 namespace {
+
+using testing::typedLines;
 
 using testing::FakePlatform;
 using testing::FaultyFileSystem;
@@ -63,21 +67,15 @@ std::string previousFile(int slots) {
   return s;
 }
 
-std::string script(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r";
-  return s;
-}
-
 class UpgradeTest : public ::testing::Test {
  protected:
   int run(const std::vector<std::string>& answers) {
-    fp.keyboard.type(script(answers));
+    fp.keyboard.type(typedLines(answers));
     Platform p = fp.platform();
     return runUpgrade(p, {});
   }
   int runOn(FileSystem& fs, const std::vector<std::string>& answers) {
-    fp.keyboard.type(script(answers));
+    fp.keyboard.type(typedLines(answers));
     Platform p{fp.clock, fp.console, fp.keyboard, fp.line, fs, fp.waiter};
     return runUpgrade(p, {});
   }
@@ -127,7 +125,7 @@ TEST_F(UpgradeTest, SlotsAreCountedWithHalfASlotAdded) {
     FakePlatform fresh;
     fresh.dir.write("VELLIST1.DEF", c.previous);
     fresh.dir.write("VELNODE1.DEF", kSixLines);
-    fresh.keyboard.type(script({"Y", "1", "Y"}));
+    fresh.keyboard.type(typedLines({"Y", "1", "Y"}));
     Platform p = fresh.platform();
     EXPECT_EQ(runUpgrade(p, {}), 0);
     EXPECT_EQ(fresh.dir.read("VELLIST1.DEF"), c.converted);
@@ -144,7 +142,7 @@ TEST_F(UpgradeTest, OnlyAnExactUpperCaseNTurnsTheShellOff) {
     FakePlatform fresh;
     fresh.dir.write("VELLIST2.DEF", previousFile(1));
     fresh.dir.write("VELNODE2.DEF", kSixLines);
-    fresh.keyboard.type(script({"y", "2", c.typed}));
+    fresh.keyboard.type(typedLines({"y", "2", c.typed}));
     Platform p = fresh.platform();
     EXPECT_EQ(runUpgrade(p, {}), 0);
     EXPECT_EQ(fresh.dir.read("VELNODE2.DEF"), std::string(kSixLines) + c.line7 + "\r\n");
@@ -174,7 +172,7 @@ TEST_F(UpgradeTest, OnlyYOrLowerCaseYGoesOn) {
   for (const char* answer : {"yes", "n", "", "YY", "x"}) {
     SCOPED_TRACE(answer);
     FakePlatform fresh;
-    fresh.keyboard.type(script({answer, "1", "N"}));
+    fresh.keyboard.type(typedLines({answer, "1", "N"}));
     Platform p = fresh.platform();
     EXPECT_EQ(runUpgrade(p, {}), 0);
     EXPECT_EQ(fresh.console.output, kScreen);
@@ -183,7 +181,7 @@ TEST_F(UpgradeTest, OnlyYOrLowerCaseYGoesOn) {
   for (const char* answer : {"y", "Y", " y "}) {
     SCOPED_TRACE(answer);
     FakePlatform fresh;
-    fresh.keyboard.type(script({answer, "1", "N"}));
+    fresh.keyboard.type(typedLines({answer, "1", "N"}));
     Platform p = fresh.platform();
     EXPECT_EQ(runUpgrade(p, {}), 0);
     EXPECT_EQ(fresh.console.output, std::string(kScreen) + kNodeQuestion + kShellQuestion);
@@ -228,7 +226,7 @@ TEST_F(UpgradeTest, AFailedRenameOrWriteLeavesTheOldDoorMenuFileWhole) {
     FaultyFileSystem faulty(*fresh.files);
     if (failRename) faulty.failRename[kUpgradeTempFile] = kPermissionDenied;
     else faulty.failWrites[kUpgradeTempFile] = kDiskFull;
-    fresh.keyboard.type(script({"y", "3", "N"}));
+    fresh.keyboard.type(typedLines({"y", "3", "N"}));
     Platform p{fresh.clock, fresh.console, fresh.keyboard, fresh.line, faulty, fresh.waiter};
     EXPECT_EQ(runUpgrade(p, {}), 1);
     EXPECT_EQ(fresh.dir.read("VELLIST3.DEF"), previous);
@@ -270,7 +268,7 @@ TEST(UpgradeProgram, RunsWithItsAnswersOnAPipe) {
   testing::TempDir dir;
   dir.write("VELLIST3.DEF", previousFile(3));
   dir.write("VELNODE3.DEF", kSixLines);
-  auto result = testing::runWithPipe(VELUPGRD_PATH, dir.path(), "y\n3\nN\n", {{"TERM", "xterm"}});
+  auto result = testing::runWithInput({.argv = {VELUPGRD_PATH}, .dir = dir.path()}, "y\n3\nN\n");
   EXPECT_EQ(result.exitStatus, 0);
   std::string screen = kScreen;
   screen.erase(screen.find("\x1b[2J"), 4);
@@ -283,7 +281,7 @@ TEST(UpgradeProgram, RunsWithItsAnswersOnAPipe) {
 TEST(UpgradeProgram, StopsWithThePlatformsMessageAndStatusOne) {
   testing::TempDir dir;
   dir.write("VELLIST3.DEF", previousFile(1));
-  auto result = testing::runWithPipe(VELUPGRD_PATH, dir.path(), "y\n3\nY\n");
+  auto result = testing::runWithInput({.argv = {VELUPGRD_PATH}, .dir = dir.path()}, "y\n3\nY\n");
   EXPECT_EQ(result.exitStatus, 1);
   const std::string tail = "File not found (53): VELNODE3.DEF\r\n";
   ASSERT_GE(result.output.size(), tail.size());
@@ -295,11 +293,10 @@ TEST(UpgradeProgram, RunsOnATerminal) {
   dir.write("VELLIST3.DEF", previousFile(2));
   dir.write("VELNODE3.DEF", kSixLines);
   auto result = testing::runOnTerminal(
-      VELUPGRD_PATH, dir.path(),
+      {.argv = {VELUPGRD_PATH}, .dir = dir.path()},
       {{"Do you wish to do this? ", "y\r"},
        {"Node number to convert: ", "3\r"},
-       {"Do you wish to shell when calling the doors (Y/N)? ", "n\r"}},
-      {{"TERM", "xterm"}});
+       {"Do you wish to shell when calling the doors (Y/N)? ", "n\r"}});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(dir.read("VELLIST3.DEF"), convertedRecord(1) + convertedRecord(2));
   EXPECT_EQ(dir.read("VELNODE3.DEF"), std::string(kSixLines) + "Y\r\n");

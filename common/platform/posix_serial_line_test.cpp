@@ -2,46 +2,19 @@
 // slave named by VEL_COM1, the test plays the caller's modem on the master.
 #include "common/platform/posix_serial_line.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <stdlib.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
+#include "common/testing/child_process.h"
+
 namespace vel {
 namespace {
 
-class PtyPair {
- public:
-  PtyPair() {
-    char name[256];
-    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) std::abort();
-    slaveName = name;
-  }
-  ~PtyPair() {
-    if (master >= 0) ::close(master);
-    if (slave >= 0) ::close(slave);
-  }
-  std::string readMaster(size_t want) {
-    std::string got;
-    for (int i = 0; i < 50 && got.size() < want; ++i) {
-      struct pollfd p = {master, POLLIN, 0};
-      if (::poll(&p, 1, 100) > 0) {
-        char buf[256];
-        ssize_t n = ::read(master, buf, sizeof buf);
-        if (n > 0) got.append(buf, static_cast<size_t>(n));
-      }
-    }
-    return got;
-  }
-  int master = -1, slave = -1;
-  std::string slaveName;
-};
+using testing::Pty;
 
 TEST(ComSpec, Parse) {
   ComSpec s;
@@ -113,15 +86,15 @@ TEST(ComSpec, DevicePathFromTheEnvironment) {
 }
 
 TEST(PosixSerialLine, SettingsBytesBothWaysAndHangUp) {
-  PtyPair pty;
-  ::setenv("VEL_COM1", pty.slaveName.c_str(), 1);
+  Pty pty(/*outputProcessing=*/true);  // cooked, so that the open must make it raw
+  ::setenv("VEL_COM1", pty.slaveName().c_str(), 1);
   PosixSerialLine line;
   line.writeModemControl(0);  // before the open, as the door menu does
   ASSERT_TRUE(line.open("COM1:2400,N,8,2").ok());
   ASSERT_TRUE(line.isOpen());
 
   struct termios t;
-  ASSERT_EQ(::tcgetattr(pty.slave, &t), 0);
+  ASSERT_EQ(::tcgetattr(pty.slave(), &t), 0);
   EXPECT_EQ(::cfgetospeed(&t), static_cast<speed_t>(B2400));
   EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
   EXPECT_TRUE(t.c_cflag & CSTOPB);
@@ -129,9 +102,10 @@ TEST(PosixSerialLine, SettingsBytesBothWaysAndHangUp) {
   EXPECT_FALSE(t.c_oflag & OPOST);
 
   ASSERT_TRUE(line.write("HELLO\r\n").ok());
-  EXPECT_EQ(pty.readMaster(7), "HELLO\r\n");
+  ASSERT_TRUE(pty.waitFor("HELLO\r\n", 5000));
+  EXPECT_EQ(pty.output(), "HELLO\r\n");
 
-  ASSERT_EQ(::write(pty.master, "3\r", 2), 2);
+  pty.type("3\r");
   std::string got;
   for (int i = 0; i < 100 && got.size() < 2; ++i) {
     if (line.byteWaiting()) got.push_back(static_cast<char>(line.readByte()));
@@ -141,8 +115,7 @@ TEST(PosixSerialLine, SettingsBytesBothWaysAndHangUp) {
   EXPECT_EQ(line.readByte(), -1);
   EXPECT_EQ(line.readModemStatus() & kCarrierDetectBit, kCarrierDetectBit);
 
-  ::close(pty.master);
-  pty.master = -1;
+  pty.hangUp();
   auto start = std::chrono::steady_clock::now();
   while ((line.readModemStatus() & kCarrierDetectBit) &&
          std::chrono::steady_clock::now() - start < std::chrono::seconds(2))

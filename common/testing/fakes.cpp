@@ -195,55 +195,6 @@ bool TempDir::exists(const std::string& name) const {
   return std::filesystem::exists(file(name));
 }
 
-namespace {
-
-class FaultyFile : public File {
- public:
-  FaultyFile(std::unique_ptr<File> inner, int writeFailure)
-      : inner_(std::move(inner)), writeFailure_(writeFailure) {}
-  Status read(uint64_t o, void* b, size_t n, size_t* got) override { return inner_->read(o, b, n, got); }
-  Status write(uint64_t o, const void* d, size_t n) override {
-    if (writeFailure_) return Status::failure(writeFailure_);
-    return inner_->write(o, d, n);
-  }
-  Status append(const void* d, size_t n) override {
-    if (writeFailure_) return Status::failure(writeFailure_);
-    return inner_->append(d, n);
-  }
-  Status size(uint64_t* bytes) override { return inner_->size(bytes); }
-  Status sync() override { return inner_->sync(); }
-  Status lock() override { return inner_->lock(); }
-  Status unlock() override { return inner_->unlock(); }
-
- private:
-  std::unique_ptr<File> inner_;
-  int writeFailure_;
-};
-
-}  // namespace
-
-Status FaultyFileSystem::open(const std::string& name, OpenMode mode, std::unique_ptr<File>* file) {
-  opened.push_back(name);
-  if (auto it = failOpen.find(name); it != failOpen.end()) return Status::failure(it->second, name);
-  std::unique_ptr<File> inner;
-  Status s = inner_.open(name, mode, &inner);
-  if (!s.ok()) return s;
-  int wf = 0;
-  if (auto it = failWrites.find(name); it != failWrites.end()) wf = it->second;
-  *file = std::make_unique<FaultyFile>(std::move(inner), wf);
-  return Status();
-}
-
-Status FaultyFileSystem::remove(const std::string& name) {
-  if (auto it = failRemove.find(name); it != failRemove.end()) return Status::failure(it->second, name);
-  return inner_.remove(name);
-}
-
-Status FaultyFileSystem::rename(const std::string& from, const std::string& to) {
-  if (auto it = failRename.find(from); it != failRename.end()) return Status::failure(it->second, from);
-  return inner_.rename(from, to);
-}
-
 FakePlatform::FakePlatform() : files(makePosixFileSystem(dir.path())) {}
 
 Platform FakePlatform::platform() { return Platform{clock, console, keyboard, line, *files, waiter}; }

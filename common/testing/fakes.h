@@ -1,6 +1,7 @@
 // Test doubles of the platform: a settable clock, a recording console, a
-// scripted keyboard and serial line, a wait that moves the clock on, a
-// fault-injecting file system and a scratch directory.
+// scripted keyboard and serial line, a wait that moves the clock on and a
+// scratch directory. The file systems that fail on purpose are in
+// fault_file_system.h.
 #ifndef VEL_COMMON_TESTING_FAKES_H
 #define VEL_COMMON_TESTING_FAKES_H
 
@@ -132,26 +133,6 @@ class TempDir {
 
  private:
   std::string path_;
-};
-
-// Wraps a file system and fails chosen operations, as a full disk or a
-// write-protected file would.
-class FaultyFileSystem : public FileSystem {
- public:
-  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
-  Status open(const std::string& name, OpenMode mode, std::unique_ptr<File>* file) override;
-  Status remove(const std::string& name) override;
-  Status rename(const std::string& from, const std::string& to) override;
-  Status probe(const std::string& name) override { return inner_.probe(name); }
-
-  std::map<std::string, int> failOpen;    // name -> failure code
-  std::map<std::string, int> failWrites;  // name -> failure code for every write
-  std::map<std::string, int> failRemove;
-  std::map<std::string, int> failRename;  // from-name -> failure code
-  std::vector<std::string> opened;        // names in the order opened
-
- private:
-  FileSystem& inner_;
 };
 
 // The whole fake platform over a scratch directory's real files.

@@ -9,6 +9,8 @@
 namespace vel {
 namespace {
 
+using testing::crlf;
+
 // Node 2: JOHN DOE from AUSTIN, security 50, ANSI, COM1 at 1200, 30 minutes
 // left at 21:00 on 12-19-1990.
 struct CallInfoFixture : DropFixture {
@@ -28,16 +30,10 @@ std::vector<std::string> wc1LineList() {
           "1200 ", "FALSE", "Normal Connection"};
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  return s;
-}
-
 TEST(CallInfo, Wc1FileOfThirtyThreeLines) {
   CallInfoFixture f;
   writeCallInfo(f.m, "WC1");
-  EXPECT_EQ(f.read("CALINFO2.BBS"), joined(wc1LineList()));
+  EXPECT_EQ(f.read("CALINFO2.BBS"), crlf(wc1LineList()));
 }
 
 TEST(CallInfo, Wc2FileOfThirtySixLines) {
@@ -46,7 +42,7 @@ TEST(CallInfo, Wc2FileOfThirtySixLines) {
   std::vector<std::string> lines = wc1LineList();
   lines[10] = "20:30 12/19/90";
   lines.insert(lines.end(), {"12/19/90 21:00", "2", "0"});
-  EXPECT_EQ(f.read("CALINFO2.BBS"), joined(lines));
+  EXPECT_EQ(f.read("CALINFO2.BBS"), crlf(lines));
 }
 
 TEST(CallInfo, LocalMonoCallerWithoutSpeed) {
@@ -61,7 +57,7 @@ TEST(CallInfo, LocalMonoCallerWithoutSpeed) {
   f.minutesLeftAt("09:05:00", 8);
   writeCallInfo(f.m, "WC1");
   EXPECT_EQ(f.read("CALINFO2.BBS"),
-            crlfLines({"JOHN DOE", "0", "", "50", "8", "MONO", "QUIXOTRY", "1", "13", "8:57",
+            crlf({"JOHN DOE", "0", "", "50", "8", "MONO", "QUIXOTRY", "1", "13", "8:57",
                        "8:57", "ABCD", "0", "0", "0", "0", "999-999-9999", "12/19/90 8:57",
                        "NOVICE", "N", "12/19/90", "1", "24", "1", "0", "0", "8  { Databits }",
                        "LOCAL", "COM0", "01/01/80", "", "FALSE", "Normal Connection"}));
@@ -71,7 +67,7 @@ TEST(CallInfo, TimeUpAtTheFirstCheckLeavesFourLines) {
   CallInfoFixture f;
   f.fake.clock.set("12-19-1990", "21:30:00");
   EXPECT_TRUE(f.ends([&] { writeCallInfo(f.m, "WC2"); }));
-  EXPECT_EQ(f.read("CALINFO2.BBS"), crlfLines({"JOHN DOE", "2", "AUSTIN", "50"}));
+  EXPECT_EQ(f.read("CALINFO2.BBS"), crlf({"JOHN DOE", "2", "AUSTIN", "50"}));
 }
 
 TEST(CallInfo, BaudCodes) {
@@ -126,7 +122,7 @@ TEST(CallInfo, SecondCommaAtTheEndGivesABareDataBitsLine) {
   writeCallInfo(f.m, "WC1");
   std::vector<std::string> lines = wc1LineList();
   lines[26] = "  { Databits }";
-  EXPECT_EQ(f.read("CALINFO2.BBS"), joined(lines));
+  EXPECT_EQ(f.read("CALINFO2.BBS"), crlf(lines));
 }
 
 TEST(CallInfo, ShortDate) {

@@ -3,29 +3,12 @@
 #ifndef VEL_MENU_DROPFILES_DROP_TEST_FIXTURE_H
 #define VEL_MENU_DROPFILES_DROP_TEST_FIXTURE_H
 
-#include <initializer_list>
 #include <string>
 
 #include "common/clock_text.h"
 #include "menu/menu_test_support.h"
 
 namespace vel {
-
-// Bytes given as hex literals, as a string to join with text.
-inline std::string bytes(std::initializer_list<int> list) {
-  std::string s;
-  for (int b : list) s.push_back(static_cast<char>(b));
-  return s;
-}
-
-inline std::string blanks(size_t n) { return std::string(n, ' '); }
-
-// Lines joined with CR LF after each.
-inline std::string crlfLines(std::initializer_list<std::string> lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  return s;
-}
 
 struct DropFixture : testing::MenuFixture {
   DropFixture() {

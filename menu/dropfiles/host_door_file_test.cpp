@@ -10,6 +10,8 @@
 namespace vel {
 namespace {
 
+using testing::crlf;
+
 // n records of 128 bytes, record r filled with the byte r and carrying its
 // number at its start.
 std::string messageRecords(int n) {
@@ -73,7 +75,7 @@ TEST(HostDoorFile, DoorInfoRewrittenWithTheMinutesLeftNow) {
   f.fake.dir.write("DORINFO4.DEF", std::string(13 * 6, 'x'));
   writeHostDoorFile(f.m);
   EXPECT_EQ(f.read("DORINFO4.DEF"),
-            crlfLines({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM2", "2400 BAUD,N,8,1", "-3 ",
+            crlf({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM2", "2400 BAUD,N,8,1", "-3 ",
                        "JOHN", "DOE", "AUSTIN", " 1 ", " 50 ", " 23 "}));
 }
 
@@ -84,7 +86,7 @@ TEST(HostDoorFile, LaterRunOfTheVisitHasNoCityAndLineSixZero) {
   f.m.caller.graphicsMode = 0;
   writeHostDoorFile(f.m);
   EXPECT_EQ(f.read("DORINFO1.DEF"),
-            crlfLines({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM0", "9600 BAUD,N,8,1", " 0 ",
+            crlf({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM0", "9600 BAUD,N,8,1", " 0 ",
                        "JOHN", "DOE", "", " 0 ", " 50 ", " 45 "}));
 }
 
@@ -93,7 +95,7 @@ TEST(HostDoorFile, TimeUpBeforeLineTwelveLeavesElevenLines) {
   f.fake.clock.set("01-15-1990", "21:45:00");
   EXPECT_TRUE(f.ends([&] { writeHostDoorFile(f.m); }));
   EXPECT_EQ(f.read("DORINFO1.DEF"),
-            crlfLines({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM0", "9600 BAUD,N,8,1", " 1 ",
+            crlf({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM0", "9600 BAUD,N,8,1", " 1 ",
                        "JOHN", "DOE", "AUSTIN", " 1 ", " 50 "}));
   EXPECT_EQ(f.read("MSGS"), std::string(3 * 128, '\0'));
 }

@@ -11,6 +11,9 @@
 namespace vel {
 namespace {
 
+using testing::blanks;
+using testing::bytes;
+
 // Node 3, JOHN DOE at 2400 with ANSI, the run started at 21:07:45 and 37
 // minutes left when the files are written at 21:10.
 struct PcbFixture : DropFixture {

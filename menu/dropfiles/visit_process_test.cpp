@@ -1,111 +1,37 @@
 // One whole local visit through the built VELPORTA on a pseudo-terminal, at a
 // frozen clock: a door picked, the files it leaves compared whole, then the
 // second run of the visit from the resume file.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "common/door_menu_file.h"
+#include "common/testing/child_process.h"
 #include "menu/dropfiles/drop_test_fixture.h"
 
 namespace vel {
 namespace {
 
-// VELPORTA <node> under faketime on a pseudo-terminal, driven by waiting for
-// a text on its screen and then typing.
-class TerminalRun {
- public:
-  TerminalRun(const std::string& dir, const std::string& node, const std::string& frozenAt,
-              const std::string& driveC) {
-    struct winsize size = {25, 80, 0, 0};
-    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      ::setenv("VEL_DRIVE_C", driveC.c_str(), 1);
-      ::setenv("TERM", "xterm", 0);
-      // A sanitizer build of the program meets libfaketime preloaded before it.
-      const char* asan = ::getenv("ASAN_OPTIONS");
-      const std::string options =
-          std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
-      ::setenv("ASAN_OPTIONS", options.c_str(), 1);
-      ::execlp("faketime", "faketime", "-f", frozenAt.c_str(), VELPORTA_PATH, node.c_str(),
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-  }
-  ~TerminalRun() {
-    if (pid_ > 0 && !exited_) {
-      ::kill(pid_, SIGKILL);
-      finish();
-    }
-  }
+using testing::blanks;
+using testing::bytes;
+using testing::crlf;
 
-  // Reads the screen until text has appeared after what earlier waits took.
-  // The terminal's own output processing turns each CR LF into CR CR LF;
-  // the search looks at the lines as the program wrote them.
-  bool waitFor(const std::string& text) {
-    for (;;) {
-      const std::string lines = asWritten();
-      size_t at = lines.find(text, seen_);
-      if (at != std::string::npos) {
-        seen_ = at + text.size();
-        return true;
-      }
-      if (!readSome(10000)) return false;
-    }
-  }
-  void type(const std::string& keys) {
-    if (::write(master_, keys.data(), keys.size()) < 0) ADD_FAILURE() << "cannot type";
-  }
-  // Reads to the end of the program's output and returns its exit status.
-  int finish() {
-    while (readSome(10000)) {
-    }
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    exited_ = true;
-    ::close(master_);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  const std::string& screen() const { return screen_; }
-  std::string asWritten() const {
-    std::string s;
-    for (size_t i = 0; i < screen_.size(); ++i)
-      if (!(screen_.compare(i, 3, "\r\r\n") == 0)) s.push_back(screen_[i]);
-    return s;
-  }
-
- private:
-  // False at the end of the output (EIO once the program has gone) or when
-  // nothing came for timeoutMs.
-  bool readSome(int timeoutMs) {
-    struct pollfd p = {master_, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0) return false;
-    char buf[4096];
-    ssize_t n = ::read(master_, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) return true;
-    if (n <= 0) return false;
-    screen_.append(buf, static_cast<size_t>(n));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  bool exited_ = false;
-  std::string screen_;
-  size_t seen_ = 0;
-};
+// VELPORTA <node> on a pseudo-terminal with the clock frozen at frozenAt,
+// drive C: mapped to driveC.
+testing::ChildOptions visit(const std::string& dir, const std::string& node,
+                            const std::string& frozenAt, const std::string& driveC) {
+  return {.argv = {VELPORTA_PATH, node},
+          .dir = dir,
+          .env = {"VEL_DRIVE_C=" + driveC},
+          .input = testing::Stdio::kTerminal,
+          .output = testing::Stdio::kTerminal,
+          .clockAt = frozenAt,
+          .clockFrozen = true};
+}
 
 std::string doorBytes(const std::string& description, const std::string& bbsType,
                       const std::string& remote, const std::string& local) {
@@ -123,10 +49,10 @@ TEST(VisitProcess, LocalCallerEntersAPcBoardDoorAndComesBack) {
   testing::TempDir driveC;
   ::mkdir(driveC.file("RBBS").c_str(), 0755);
   driveC.write("RBBS/MESSAGES", std::string(3 * 128, 'M'));
-  doors.write("VELNODE1.DEF", crlfLines({"DOORS.BAT", " 2 ", "ARENAS FOR THE BRAVE",
+  doors.write("VELNODE1.DEF", crlf({"DOORS.BAT", " 2 ", "ARENAS FOR THE BRAVE",
                                          "C:\\RBBS\\MESSAGES", " 2 ", " 100 ", "N"}));
   doors.write("DORINFO1.DEF",
-              crlfLines({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM0", "9600 BAUD,N,8,1",
+              crlf({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM0", "9600 BAUD,N,8,1",
                          " 0 ", "JOHN", "DOE", "AUSTIN", " 1 ", " 50 ", " 60 "}));
   doors.write("VELLIST1.DEF", doorBytes("ARENA OF DEATH", "PCB14", "ARENA.BAT", "LOCAL.BAT") +
                                   doorBytes("WIZARD'S TOWER", "QUICK", "TOWER.BAT", ""));
@@ -137,14 +63,14 @@ TEST(VisitProcess, LocalCallerEntersAPcBoardDoorAndComesBack) {
 
   // First run of the visit: the host's door information file, door 1.
   {
-    TerminalRun run(doors.path(), "1", "1990-01-15 21:05:33", driveC.path());
-    ASSERT_TRUE(run.waitFor("Press <ENTER> to continue:")) << run.screen();
+    testing::ChildProcess run(visit(doors.path(), "1", "1990-01-15 21:05:33", driveC.path()));
+    ASSERT_TRUE(run.waitFor("Press <ENTER> to continue:")) << run.output();
     run.type("\r");
-    ASSERT_TRUE(run.waitFor(doorLines)) << run.screen();
-    ASSERT_TRUE(run.waitFor(lastPrompt)) << run.screen();
+    ASSERT_TRUE(run.waitFor(doorLines)) << run.output();
+    ASSERT_TRUE(run.waitFor(lastPrompt)) << run.output();
     run.type("1\r");
-    ASSERT_TRUE(run.waitFor("Entering ARENA OF DEATH" + blanks(19) + "\r\n")) << run.screen();
-    run.finish();
+    ASSERT_TRUE(run.waitFor("Entering ARENA OF DEATH" + blanks(19) + "\r\n")) << run.output();
+    EXPECT_TRUE(run.waitExit());
   }
   // 55 minutes left (60 less the five held back), started at 21:05.
   EXPECT_EQ(doors.read("PCBOARD1.SYS"),
@@ -167,16 +93,16 @@ TEST(VisitProcess, LocalCallerEntersAPcBoardDoorAndComesBack) {
   // carries the visit, so the door information file is not needed.
   ::unlink(doors.file("DORINFO1.DEF").c_str());
   {
-    TerminalRun run(doors.path(), "1", "1990-01-15 21:20:10", driveC.path());
-    ASSERT_TRUE(run.waitFor("Press <ENTER> to continue:")) << run.screen();
+    testing::ChildProcess run(visit(doors.path(), "1", "1990-01-15 21:20:10", driveC.path()));
+    ASSERT_TRUE(run.waitFor("Press <ENTER> to continue:")) << run.output();
     run.type("\r");
     ASSERT_TRUE(run.waitFor("= SEC LVL: 50" + blanks(16) + "ARENAS FOR THE BRAVE" + blanks(15) +
                             "TIME LEFT: 40 =\r\n"))
-        << run.screen();
-    ASSERT_TRUE(run.waitFor(doorLines)) << run.screen();
-    ASSERT_TRUE(run.waitFor(lastPrompt)) << run.screen();
+        << run.output();
+    ASSERT_TRUE(run.waitFor(doorLines)) << run.output();
+    ASSERT_TRUE(run.waitFor(lastPrompt)) << run.output();
     run.type("E\r");
-    run.finish();
+    EXPECT_TRUE(run.waitExit());
   }
   EXPECT_FALSE(doors.exists("RCTTY1.BAT"));
   EXPECT_FALSE(doors.exists("DORINFO1.DEF"));
