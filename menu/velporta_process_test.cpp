@@ -66,6 +66,17 @@ bool inKeyMode(const Pty& tty) {
   return false;
 }
 
+// VELPORTA 1 for a remote caller on the serial line (COM1), the local screen
+// a file (screen.out) and no local keyboard; clockAt as in ChildOptions.
+ChildOptions remoteRun(const testing::TempDir& dir, const std::string& clockAt = {}) {
+  return {.argv = {VELPORTA_PATH, "1"},
+          .dir = dir.path(),
+          .input = Stdio::kNull,
+          .outputFile = dir.file("screen.out"),
+          .serialLine = true,
+          .clockAt = clockAt};
+}
+
 TEST(VelportaProcess, LocalCallerOnTheTerminal) {
   testing::TempDir dir;
   writeNode(dir, 1, "COM0", 60);
@@ -109,12 +120,7 @@ TEST(VelportaProcess, LocalCallerOnTheTerminal) {
 TEST(VelportaProcess, RemoteCallerOnTheLine) {
   testing::TempDir dir;
   writeNode(dir, 1, "COM1", 60);
-  ChildProcess child({.argv = {VELPORTA_PATH, "1"},
-                      .dir = dir.path(),
-                      .input = Stdio::kNull,
-                      .outputFile = dir.file("screen.out"),
-                      .serialLine = true,
-                      .clockAt = "1990-01-15 21:00:00"});
+  ChildProcess child(remoteRun(dir, "1990-01-15 21:00:00"));
   Pty& line = *child.line();
   ASSERT_TRUE(line.waitFor(kLastPrompt)) << line.output();
   // The caller sees the frame and the doors, and the menu after a refusal.
@@ -125,7 +131,7 @@ TEST(VelportaProcess, RemoteCallerOnTheLine) {
   ASSERT_TRUE(line.waitFor("E\r")) << line.output();  // the echo after the prompt
   ASSERT_TRUE(child.waitExit());
   EXPECT_EQ(line.output(), menuPage(55) + "2\r" + "\r\n\r\n" +
-                             "That door is only available from 08:00 to 17:00 please try then.\r\n" +
+                               "That door is only available from 08:00 to 17:00 please try then.\r\n" +
                                menuPage(55) + "E\r");
   // The local screen (not a terminal) shows what the caller saw.
   const std::string local = dir.read("screen.out");
@@ -136,11 +142,7 @@ TEST(VelportaProcess, RemoteCallerOnTheLine) {
 TEST(VelportaProcess, HangUpWhileTheMenuWaits) {
   testing::TempDir dir;
   writeNode(dir, 1, "COM1", 60);
-  ChildProcess child({.argv = {VELPORTA_PATH, "1"},
-                      .dir = dir.path(),
-                      .input = Stdio::kNull,
-                      .outputFile = dir.file("screen.out"),
-                      .serialLine = true});
+  ChildProcess child(remoteRun(dir));
   Pty& line = *child.line();
   ASSERT_TRUE(line.waitFor(kLastPrompt)) << line.output();
   line.type("3");
@@ -169,12 +171,9 @@ TEST(VelportaProcess, ConsoleThatIsNotATerminalWaitsWithoutSpinning) {
     SCOPED_TRACE(c.what);
     testing::TempDir dir;
     writeNode(dir, 1, c.comPort, 6);  // the caller's time ends at 21:01
-    ChildProcess child({.argv = {VELPORTA_PATH, "1"},
-                        .dir = dir.path(),
-                        .input = c.typed ? Stdio::kPipe : Stdio::kNull,
-                        .outputFile = dir.file("screen.out"),
-                        .serialLine = true,
-                        .clockAt = "1990-01-15 21:00:56"});
+    ChildOptions options = remoteRun(dir, "1990-01-15 21:00:56");
+    if (c.typed) options.input = Stdio::kPipe;
+    ChildProcess child(options);
     if (c.typed) {
       child.type(c.typed);
       child.closeInput();

@@ -10,9 +10,9 @@
 namespace vel {
 namespace {
 
+using testing::concat;
 using testing::crlf;
 using testing::hostRecord;
-using testing::concat;
 using testing::statRecord;
 
 TEST(HitList, NumberFields) {

@@ -9,8 +9,8 @@
 namespace vel {
 namespace {
 
-using testing::hostRecord;
 using testing::concat;
+using testing::hostRecord;
 
 TEST(HostUsers, FieldsAndAPartialLastRecord) {
   const HostUsers host(concat({hostRecord("Jane Roe", 42, 7, 1000), hostRecord("Bob", 3).substr(0, 50)}));

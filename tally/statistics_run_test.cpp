@@ -10,9 +10,9 @@
 namespace vel {
 namespace {
 
+using testing::concat;
 using testing::crlf;
 using testing::hostRecord;
-using testing::concat;
 using testing::logRecord;
 using testing::padded;
 using testing::statRecord;

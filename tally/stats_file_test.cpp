@@ -10,8 +10,8 @@ namespace vel {
 namespace {
 
 using testing::blankStat;
-using testing::hostRecord;
 using testing::concat;
+using testing::hostRecord;
 using testing::statRecord;
 
 const std::string kFiller = "FILLER BYTES KEPT AS IS";

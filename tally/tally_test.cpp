@@ -15,9 +15,9 @@
 namespace vel {
 namespace {
 
+using testing::concat;
 using testing::crlf;
 using testing::hostRecord;
-using testing::concat;
 using testing::logRecord;
 using testing::statRecord;
 
