@@ -205,7 +205,7 @@ ChildProcess::ChildProcess(ChildOptions options) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     // The child of a single-threaded test: set up its descriptors and exec.
-    const int devNull = ::open("/dev/null", O_RDWR);
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     const int slave = terminal_ ? terminal_->slave() : -1;
     const int inFd = options.input == Stdio::kPipe ? in[0]
                      : options.input == Stdio::kTerminal ? slave

@@ -123,7 +123,9 @@ struct ChildOptions {
 
 // A running child process. Its terminal (when input or output is kTerminal)
 // is its controlling terminal; the child leads a session of its own. The
-// destructor kills (SIGKILL) and reaps a child still running.
+// test process ignores SIGPIPE from the first child on, so that a child that
+// ends before reading all it was sent cannot end the test. The destructor
+// kills (SIGKILL) and reaps a child still running.
 class ChildProcess {
  public:
   // Starts the child; started() is false when no process could be made. A
