@@ -29,8 +29,6 @@ class PosixConsole : public Console {
 
   int fd_;
   bool terminal_;
-  bool termInfoTried_ = false;
-  bool termInfoOk_ = false;
   std::string buffer_;
 };
 
