@@ -4,13 +4,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
+
+#include "common/testing/child_process.h"
 
 namespace vel {
 namespace {
@@ -26,8 +27,8 @@ std::vector<Key> readKeys(PosixKeyboard& kb, size_t want) {
 
 TEST(PosixKeyboard, DecodesKeysInBothCursorModes) {
   ::setenv("TERM", "xterm", 1);
-  int master, slave;
-  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  testing::Pty tty(/*outputProcessing=*/true);  // a terminal as the sysop's console starts
+  const int slave = tty.slave();
   struct termios before;
   ASSERT_EQ(::tcgetattr(slave, &before), 0);
   {
@@ -36,7 +37,7 @@ TEST(PosixKeyboard, DecodesKeysInBothCursorModes) {
     EXPECT_FALSE(kb.readKey().has_value());  // enters single-key mode before typing
     const std::string typed = std::string("\x1b[A\x1bOA\x1b[B\x1bOB\x1bOP") + "a\r\x7f\b" +
                               "\x1b[5~" + "\x1bx";
-    ASSERT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    tty.type(typed);
     auto keys = readKeys(kb, 12);
     std::vector<KeyCode> want = {KeyCode::kUp,   KeyCode::kUp,    KeyCode::kDown,
                                  KeyCode::kDown, KeyCode::kF1,    KeyCode::kChar,
@@ -49,7 +50,7 @@ TEST(PosixKeyboard, DecodesKeysInBothCursorModes) {
     EXPECT_EQ(keys[11].ch, 'x');
 
     // A lone ESC is the ESC key after a short wait.
-    ASSERT_EQ(::write(master, "\x1b", 1), 1);
+    tty.type("\x1b");
     auto t0 = std::chrono::steady_clock::now();
     keys = readKeys(kb, 1);
     ASSERT_EQ(keys.size(), 1u);
@@ -65,8 +66,6 @@ TEST(PosixKeyboard, DecodesKeysInBothCursorModes) {
   ASSERT_EQ(::tcgetattr(slave, &after), 0);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
-  ::close(master);
-  ::close(slave);
 }
 
 TEST(PosixKeyboard, LinesFromAPipeAreEchoedAndEndOfInputIsSeen) {

@@ -7,11 +7,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  vel::ComSpec spec;
-  const vel::Status s = vel::parseComSpec(text, &spec);
+  vel::ComSpec settings;
+  const vel::Status s = vel::parseComSpec(text, &settings);
   if (s.ok()) {
-    if (spec.port < 1 || spec.speed < 0) __builtin_trap();
-    if (spec.dataBits < 5 || spec.dataBits > 8 || (spec.stopBits != 1 && spec.stopBits != 2)) __builtin_trap();
+    if (settings.port < 1 || settings.speed < 0) __builtin_trap();
+    if (settings.dataBits < 5 || settings.dataBits > 8 || (settings.stopBits != 1 && settings.stopBits != 2)) __builtin_trap();
   } else if (s.code() != vel::kBadFileName) {
     __builtin_trap();
   }
