@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -67,6 +68,19 @@ std::vector<std::string> childEnvironment(const ChildOptions& o) {
   }
   env.push_back("ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0");
   return env;
+}
+
+// The faketime wrapper keeps its start time in a semaphore and a shared
+// memory object named after its own process id, and removes them when it
+// ends; one that was killed leaves them behind, and a later wrapper that gets
+// the same process id then refuses to start ("sem_open: File exists"). No
+// live wrapper can own the names of a pid that is ours or that we reaped.
+void removeFaketimeNames(pid_t pid) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/dev/shm/sem.faketime_sem_%d", static_cast<int>(pid));
+  ::unlink(name);
+  std::snprintf(name, sizeof name, "/dev/shm/faketime_shm_%d", static_cast<int>(pid));
+  ::unlink(name);
 }
 
 }  // namespace
@@ -222,6 +236,7 @@ ChildProcess::ChildProcess(ChildOptions options) {
       ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
     ::signal(SIGPIPE, SIG_DFL);
+    if (!options.clockAt.empty()) removeFaketimeNames(::getpid());
     ::execvp(args[0], args.data());
     ::_exit(127);
   }
@@ -235,6 +250,7 @@ ChildProcess::ChildProcess(ChildOptions options) {
   }
   pid_ = pid;
   running_ = true;
+  underFaketime_ = !options.clockAt.empty();
   inputPipe_ = in[1];
   if (out[0] >= 0) {
     pipeReader_.setFd(out[0]);
@@ -310,8 +326,11 @@ double ChildProcess::processorSeconds() const {
 
 void ChildProcess::kill() {
   if (!running_) return;
+  // The whole session: under faketime the program is the wrapper's child.
+  ::kill(-pid_, SIGKILL);
   ::kill(pid_, SIGKILL);
   reap(true);
+  if (underFaketime_) removeFaketimeNames(pid_);
 }
 
 ProgramResult runWithInput(ChildOptions options, std::string_view input, int timeoutMs) {

@@ -165,7 +165,8 @@ class ChildProcess {
   // Processor time (user and system) used so far in seconds: from
   // /proc/<pid>/stat while it runs, its whole use once ended; -1 when unknown.
   double processorSeconds() const;
-  // Kills the child (SIGKILL) and reaps it.
+  // Kills the child's whole session (SIGKILL: under faketime, the program
+  // too) and reaps the child.
   void kill();
 
  private:
@@ -178,6 +179,7 @@ class ChildProcess {
   OutputReader nullReader_;
   OutputReader* out_ = &nullReader_;
   bool running_ = false;
+  bool underFaketime_ = false;
   int exitStatus_ = -1;
   int termSignal_ = 0;
   double cpuSeconds_ = -1;
