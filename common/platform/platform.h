@@ -6,6 +6,7 @@
 #include "common/platform/clock.h"
 #include "common/platform/console.h"
 #include "common/platform/file_system.h"
+#include "common/platform/inherited_line.h"
 #include "common/platform/keyboard.h"
 #include "common/platform/serial_line.h"
 
@@ -26,6 +27,8 @@ struct Platform {
   SerialLine& line;
   FileSystem& files;
   InputWaiter& waiter;
+  // Only the door menu reads it; the other programs keep the default.
+  InheritedLine& inheritedLine = noInheritedLine();
 };
 
 }  // namespace vel

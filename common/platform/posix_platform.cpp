@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include "common/platform/posix_clock.h"
+#include "common/platform/posix_inherited_line.h"
 #include "common/platform/posix_serial_line.h"
 #include "common/platform/posix_terminal.h"
 
@@ -40,7 +41,8 @@ struct PosixPlatform::Parts {
   PosixSerialLine line;
   std::unique_ptr<FileSystem> files = makePosixFileSystem(".");
   PosixWaiter waiter{console, keyboard, line};
-  Platform platform{clock, console, keyboard, line, *files, waiter};
+  PosixInheritedLine inheritedLine;
+  Platform platform{clock, console, keyboard, line, *files, waiter, inheritedLine};
 };
 
 PosixPlatform::PosixPlatform() : parts_(std::make_unique<Parts>()) {}

@@ -197,6 +197,8 @@ bool TempDir::exists(const std::string& name) const {
 
 FakePlatform::FakePlatform() : files(makePosixFileSystem(dir.path())) {}
 
-Platform FakePlatform::platform() { return Platform{clock, console, keyboard, line, *files, waiter}; }
+Platform FakePlatform::platform() {
+  return Platform{clock, console, keyboard, line, *files, waiter, inheritedLine};
+}
 
 }  // namespace vel::testing

@@ -120,6 +120,14 @@ class FakeWaiter : public InputWaiter {
   FakeClock& clock_;
 };
 
+// The caller's line descriptor a host runner would hand down; 0 (none)
+// unless a test sets it.
+class FakeInheritedLine : public InheritedLine {
+ public:
+  int descriptor() override { return fd; }
+  int fd = 0;
+};
+
 // A scratch directory, removed with everything in it at the end of the test.
 class TempDir {
  public:
@@ -145,6 +153,7 @@ struct FakePlatform {
   FakeSerialLine line;
   std::unique_ptr<FileSystem> files;
   FakeWaiter waiter{clock};
+  FakeInheritedLine inheritedLine;
   Platform platform();
 };
 

@@ -1,0 +1,21 @@
+// The caller's line as the host runner hands it to every program it starts:
+// a descriptor that it keeps open across the programs of a visit.
+#ifndef VEL_COMMON_PLATFORM_INHERITED_LINE_H
+#define VEL_COMMON_PLATFORM_INHERITED_LINE_H
+
+namespace vel {
+
+class InheritedLine {
+ public:
+  virtual ~InheritedLine() = default;
+  // The number of the inherited descriptor of the caller's line, which a
+  // door started after this program inherits too; 0 when there is none.
+  virtual int descriptor() = 0;
+};
+
+// The line of a program that no host runner handed a line: descriptor() is 0.
+InheritedLine& noInheritedLine();
+
+}  // namespace vel
+
+#endif  // VEL_COMMON_PLATFORM_INHERITED_LINE_H
