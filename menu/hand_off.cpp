@@ -6,6 +6,8 @@
 #include "common/text_file.h"
 #include "menu/caller_io.h"
 #include "menu/dropfiles/calinfo.h"
+#include "menu/dropfiles/door32_sys.h"
+#include "menu/dropfiles/door_sys.h"
 #include "menu/dropfiles/host_door_file.h"
 #include "menu/dropfiles/pcboard_drop.h"
 
@@ -18,6 +20,8 @@ void writeDropFile(MenuRun& m, const std::string& doorType) {
   if (doorType == "WC1" || doorType == "WC2") writeCallInfo(m, doorType);
   else if (doorType == "PCB14") writePcbSys14(m);
   else if (doorType == "PCB12") writePcbSys12(m);
+  else if (doorType == "DOORSY") writeDoorSys(m);
+  else if (doorType == "DOOR32") writeDoor32Sys(m);
   else writeHostDoorFile(m);
 }
 

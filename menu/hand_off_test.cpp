@@ -150,12 +150,17 @@ TEST(HandOff, DropFileChosenByTheExactType) {
     std::vector<std::string> written;
   };
   const std::vector<std::string> all = {"CALINFO1.BBS", "PCBOARD1.SYS", "PCBOARD1.DAT",
-                                        "DORINFO1.DEF", "MSGS"};
+                                        "DOOR1.SYS",    "DOOR321.SYS",  "DORINFO1.DEF",
+                                        "MSGS"};
   for (const Case& c : std::vector<Case>{{"WC1", {"CALINFO1.BBS"}},
                                          {"WC2", {"CALINFO1.BBS"}},
                                          {"PCB14", {"PCBOARD1.SYS", "PCBOARD1.DAT"}},
                                          {"PCB12", {"PCBOARD1.SYS", "PCBOARD1.DAT"}},
+                                         {"DOORSY", {"DOOR1.SYS"}},
+                                         {"DOOR32", {"DOOR321.SYS"}},
                                          {"wc1", {"DORINFO1.DEF", "MSGS"}},
+                                         {"doorsy", {"DORINFO1.DEF", "MSGS"}},
+                                         {"DOORS", {"DORINFO1.DEF", "MSGS"}},
                                          {"QUICK", {"DORINFO1.DEF", "MSGS"}},
                                          {"", {"DORINFO1.DEF", "MSGS"}},
                                          {"RBBS", {"DORINFO1.DEF", "MSGS"}}}) {
@@ -169,11 +174,19 @@ TEST(HandOff, DropFileChosenByTheExactType) {
 }
 
 TEST(HandOff, TimeUpInTheDropFileWritesNoDoorBatchAndNoLog) {
+  for (const std::string type : {"PCB14", "DOORSY", "DOOR32"}) {
+    SCOPED_TRACE(type);
+    DropFixture f;
+    f.fake.clock.set("01-15-1990", "21:45:00");
+    handOff(f, arena(type));
+    EXPECT_FALSE(f.exists("RCTTY1.BAT"));
+    EXPECT_FALSE(f.exists("VELJRNL1"));
+    EXPECT_EQ(f.fake.console.output, "\f\r\n\x1b[2JEntering ARENA OF DEATH" + blanks(19) +
+                                         "\r\nTIME EXPIRED!\r\n\f\r\n\x1b[2J");
+  }
   DropFixture f;
   f.fake.clock.set("01-15-1990", "21:45:00");
   handOff(f, arena("PCB14"));
-  EXPECT_FALSE(f.exists("RCTTY1.BAT"));
-  EXPECT_FALSE(f.exists("VELJRNL1"));
   EXPECT_FALSE(f.exists("PCBOARD1.DAT"));
 }
 

@@ -65,7 +65,7 @@ void writeCallInfo(MenuRun& m, const std::string& doorType) {
   checkTime(m);
   line(plainNumber(c.minutesRemaining));
   line(c.graphicsMode == 0 ? "MONO" : "COLOR");
-  line("QUIXOTRY");  // stands where the caller's password would; the menu never has it
+  line(kPasswordPlaceholder);
   line("1");
 
   const std::string now = m.platform.clock.timeText();

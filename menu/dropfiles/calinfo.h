@@ -10,6 +10,10 @@
 
 namespace vel {
 
+// Stands in the drop files where the caller's password would; the door menu
+// never has it.
+inline constexpr const char* kPasswordPlaceholder = "QUIXOTRY";
+
 // "CALINFO" + nodeText + ".BBS".
 std::string callInfoFileName(const std::string& nodeText);
 

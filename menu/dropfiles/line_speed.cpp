@@ -2,6 +2,7 @@
 #include "menu/dropfiles/line_speed.h"
 
 #include "common/clock_text.h"
+#include "common/number_text.h"
 
 namespace vel {
 
@@ -13,6 +14,12 @@ LineSpeed setSpeedText(const CallerInfo& caller) {
   s.speedText = (speed + "     ").substr(0, 5);
   s.entrySeconds = static_cast<float>(minuteOfDay(caller.menuStartTime)) * 60.0f;
   return s;
+}
+
+std::string speedNumber(const CallerInfo& caller) {
+  const size_t comma = caller.lineSettings.find(',');
+  if (comma == std::string::npos) return "0";
+  return plainNumber(static_cast<float>(numericValue(caller.lineSettings.substr(0, comma))));
 }
 
 std::string connectText(const std::string& speedText, float comNumber) {

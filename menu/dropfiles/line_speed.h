@@ -21,6 +21,11 @@ struct LineSpeed {
 
 LineSpeed setSpeedText(const CallerInfo& caller);
 
+// The whole speed of lineSettings (the part before its first comma, not cut
+// to five characters) as a plain number: "19200", "115200"; "0" when there is
+// no comma or the part does not begin with a number.
+std::string speedNumber(const CallerInfo& caller);
+
 // PCBoard 14's ten-character connection text: speedText twice for a remote
 // caller, speedText and "LOCAL" for a local one (comNumber 0).
 std::string connectText(const std::string& speedText, float comNumber);

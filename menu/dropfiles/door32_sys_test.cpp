@@ -1,0 +1,75 @@
+#include "menu/dropfiles/door32_sys.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "menu/dropfiles/drop_test_fixture.h"
+
+namespace vel {
+namespace {
+
+TEST(Door32Sys, LocalAndRemoteCallers) {
+  struct Case {
+    std::string name;
+    std::function<void(DropFixture&)> setUp;
+    std::string file, expected;
+  };
+  const std::vector<Case> cases = {
+      {"local: no handle even when the host runner names one",
+       [](DropFixture& f) { f.fake.inheritedLine.fd = 7; }, "DOOR321.SYS",
+       crlfLines({"0", "0", "9600", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "45", "1",
+                  "1"})},
+      {"remote with ANSI on the host runner's descriptor 7, node 3 at 21:10",
+       [](DropFixture& f) {
+         setNodeFileNames(&f.m.run, "3");
+         f.m.run.nodeNumber = 3;
+         f.makeRemote(2, "2400 BAUD,N,8,1");
+         f.fake.inheritedLine.fd = 7;
+         f.fake.clock.set("01-15-1990", "21:10:00");
+         f.minutesLeftAt("21:10:00", 37);
+       },
+       "DOOR323.SYS",
+       crlfLines({"1", "7", "2400", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "37", "1",
+                  "3"})},
+      {"remote without ANSI and without a descriptor, 45.5 minutes left",
+       [](DropFixture& f) {
+         f.makeRemote(1, "115200 BAUD,N,8,1");
+         f.m.caller.graphicsMode = 0;
+         f.m.caller.endMinute += 0.5f;
+       },
+       "DOOR321.SYS",
+       crlfLines({"1", "0", "115200", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "45",
+                  "0", "1"})},
+      {"names with blanks and punctuation, alias of a user-name file",
+       [](DropFixture& f) {
+         f.m.caller.fullName = "MARY ANN O'NEIL-SMITH";
+         f.m.caller.firstName = "ZORK";
+         f.m.caller.lastName = "THE GREAT, III";
+         f.m.caller.aliasFirstName = "ZORK";
+         f.m.caller.aliasLastName = "THE GREAT, III";
+       },
+       "DOOR321.SYS",
+       crlfLines({"0", "0", "9600", "VELPORTA 4.0", "0", "MARY ANN O'NEIL-SMITH",
+                  "ZORK THE GREAT, III", "50", "45", "1", "1"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropFixture f;
+    c.setUp(f);
+    writeDoor32Sys(f.m);
+    EXPECT_EQ(f.read(c.file), c.expected);
+  }
+}
+
+TEST(Door32Sys, TimeUpLeavesTheLinesBeforeTheMinutes) {
+  DropFixture f;
+  f.fake.clock.set("01-15-1990", "21:45:00");
+  EXPECT_TRUE(f.ends([&] { writeDoor32Sys(f.m); }));
+  EXPECT_EQ(f.read("DOOR321.SYS"),
+            crlfLines({"0", "0", "9600", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50"}));
+}
+
+}  // namespace
+}  // namespace vel

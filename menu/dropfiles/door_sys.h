@@ -1,0 +1,37 @@
+// DOOR<n>.SYS: the 52-line DOOR.SYS drop file that most doors written since
+// the early 1990s read, for doors of bbsType "DOORSY".
+#ifndef VEL_MENU_DROPFILES_DOOR_SYS_H
+#define VEL_MENU_DROPFILES_DOOR_SYS_H
+
+#include <string>
+#include <string_view>
+
+#include "menu/menu_run.h"
+
+namespace vel {
+
+inline constexpr int kDoorSysLines = 52;
+
+// "DOOR" + nodeText + ".SYS".
+std::string doorSysFileName(const std::string& nodeText);
+
+// First and last name joined by one blank; the first alone when there is no
+// last name.
+std::string joinedName(std::string_view first, std::string_view last);
+
+// The name the caller goes by in the door: the alias names of a user-name file
+// when the access rules set them, otherwise fullName.
+std::string doorAlias(const CallerInfo& caller);
+
+// Whole minutes and seconds left, rounded down so that a door never gives the
+// caller more time than the menu has.
+std::string minutesLeftNumber(const CallerInfo& caller);
+std::string secondsLeftNumber(const CallerInfo& caller);
+
+// Creates DOOR<n>.SYS anew and writes its 52 lines. The time check before the
+// time lines (18 and 19) may end the run with seventeen lines written.
+void writeDoorSys(MenuRun& m);
+
+}  // namespace vel
+
+#endif  // VEL_MENU_DROPFILES_DOOR_SYS_H
