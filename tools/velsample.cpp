@@ -50,6 +50,8 @@ int writeSample(const std::string& root) {
       door(10, "DRAGON QUEST", "DRAGON.BAT", "QUICK"),
       door(10, "OLD WORLD EMPIRE", "EMPIRE.BAT", "PCB12"),
       door(10, "STAR CAFE", "CAFE.BAT", ""),
+      door(10, "LEGEND OF THE RED KNIGHT", "KNIGHT.BAT", "DOORSY"),
+      door(10, "NETWORK TRADE WARS", "TRADEWAR.BAT", "DOOR32"),
       door(200, "SYSOP'S WORKSHOP", "SYSOP.BAT", ""),
   };
   doors[0].lockDoor = "Y";
