@@ -22,23 +22,12 @@ TEST(Door32Sys, LocalAndRemoteCallers) {
        crlfLines({"0", "0", "9600", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "45", "1",
                   "1"})},
       {"remote with ANSI on the host runner's descriptor 7, node 3 at 21:10",
-       [](DropFixture& f) {
-         setNodeFileNames(&f.m.run, "3");
-         f.m.run.nodeNumber = 3;
-         f.makeRemote(2, "2400 BAUD,N,8,1");
-         f.fake.inheritedLine.fd = 7;
-         f.fake.clock.set("01-15-1990", "21:10:00");
-         f.minutesLeftAt("21:10:00", 37);
-       },
+       [](DropFixture& f) { f.remoteAnsiCallerOnNode3(); },
        "DOOR323.SYS",
        crlfLines({"1", "7", "2400", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "37", "1",
                   "3"})},
       {"remote without ANSI and without a descriptor, 45.5 minutes left",
-       [](DropFixture& f) {
-         f.makeRemote(1, "115200 BAUD,N,8,1");
-         f.m.caller.graphicsMode = 0;
-         f.m.caller.endMinute += 0.5f;
-       },
+       [](DropFixture& f) { f.remoteMonoCallerAt115200(); },
        "DOOR321.SYS",
        crlfLines({"1", "0", "115200", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "45",
                   "0", "1"})},

@@ -24,17 +24,11 @@ std::vector<std::string> localLines() {
   };
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  return s;
-}
-
 TEST(DoorSys, LocalCaller) {
   DropFixture f;
   f.fake.inheritedLine.fd = 7;
   writeDoorSys(f.m);
-  EXPECT_EQ(f.read("DOOR1.SYS"), joined(localLines()));
+  EXPECT_EQ(f.read("DOOR1.SYS"), testing::crlf(localLines()));
   EXPECT_EQ(localLines().size(), static_cast<size_t>(kDoorSysLines));
 }
 
@@ -49,24 +43,12 @@ TEST(DoorSys, RemoteCallers) {
   };
   const std::vector<Case> cases = {
       {"ANSI, node 3 on COM2 at 2400 E,7,1, 37 minutes at 21:10",
-       [](DropFixture& f) {
-         setNodeFileNames(&f.m.run, "3");
-         f.m.run.nodeNumber = 3;
-         f.makeRemote(2, "2400 BAUD,E,7,1");
-         f.m.config.messagesPath = "C:\\RBBS\\MESSAGES";
-         f.m.caller.menuStartTime = "21:07:45";
-         f.fake.clock.set("01-15-1990", "21:10:00");
-         f.minutesLeftAt("21:10:00", 37);
-       },
+       [](DropFixture& f) { f.remoteAnsiCallerOnNode3(); },
        "DOOR3.SYS",
        {{1, "COM2:"}, {2, "2400"}, {3, "7"}, {4, "3"}, {5, "2400"}, {18, "2220"}, {19, "37"},
         {33, "C:\\RBBS\\"}, {34, "C:\\RBBS\\"}, {44, "21:07"}}},
       {"no ANSI, COM1 at 115200, 45.5 minutes left",
-       [](DropFixture& f) {
-         f.makeRemote(1, "115200 BAUD,N,8,1");
-         f.m.caller.graphicsMode = 0;
-         f.m.caller.endMinute += 0.5f;
-       },
+       [](DropFixture& f) { f.remoteMonoCallerAt115200(); },
        "DOOR1.SYS",
        {{1, "COM1:"}, {2, "115200"}, {5, "115200"}, {18, "2730"}, {19, "45"}, {20, "NG"}}},
       {"no ANSI, a baud line without speed or data bits",
@@ -85,7 +67,7 @@ TEST(DoorSys, RemoteCallers) {
     writeDoorSys(f.m);
     std::vector<std::string> lines = localLines();
     for (const auto& [n, text] : c.lines) lines[static_cast<size_t>(n - 1)] = text;
-    EXPECT_EQ(f.read(c.file), joined(lines));
+    EXPECT_EQ(f.read(c.file), testing::crlf(lines));
   }
 }
 
@@ -109,7 +91,7 @@ TEST(DoorSys, NamesWithBlanksAndPunctuation) {
   lines[10] = "ST. PAUL, MN";
   lines[34] = "JEAN-LUC D'ARCY JR.";
   lines[35] = "ZORK THE GREAT, III";
-  EXPECT_EQ(f.read("DOOR1.SYS"), joined(lines));
+  EXPECT_EQ(f.read("DOOR1.SYS"), testing::crlf(lines));
 
   // An alias without a last name and a sysop without one: no trailing blank.
   DropFixture g;
@@ -119,7 +101,7 @@ TEST(DoorSys, NamesWithBlanksAndPunctuation) {
   lines = localLines();
   lines[34] = "ALICE";
   lines[35] = "GANDALF";
-  EXPECT_EQ(g.read("DOOR1.SYS"), joined(lines));
+  EXPECT_EQ(g.read("DOOR1.SYS"), testing::crlf(lines));
 }
 
 TEST(DoorSys, TimeUpLeavesTheLinesBeforeTheTimeLines) {
@@ -128,7 +110,7 @@ TEST(DoorSys, TimeUpLeavesTheLinesBeforeTheTimeLines) {
   EXPECT_TRUE(f.ends([&] { writeDoorSys(f.m); }));
   std::vector<std::string> lines = localLines();
   lines.resize(17);
-  EXPECT_EQ(f.read("DOOR1.SYS"), joined(lines));
+  EXPECT_EQ(f.read("DOOR1.SYS"), testing::crlf(lines));
 }
 
 }  // namespace

@@ -49,6 +49,18 @@ struct DropFixture : testing::MenuFixture {
     m.caller.endMinute = static_cast<float>(end % 1440);
   }
 
+  // The file names and lock record of node nodeText.
+  void onNode(const std::string& nodeText) {
+    setNodeFileNames(&m.run, nodeText);
+    m.run.nodeNumber = std::stof(nodeText);
+  }
+
+  // The clock at clock on 01-15-1990, the caller's time ending `minutes` later.
+  void clockWithMinutesLeft(const std::string& clock, int minutes) {
+    fake.clock.set("01-15-1990", clock);
+    minutesLeftAt(clock, minutes);
+  }
+
   // A remote caller on COMn with the host's baud line ("2400 BAUD,N,8,1").
   void makeRemote(int port, const std::string& baudLine) {
     m.caller.comPort = "COM" + std::to_string(port);
@@ -57,6 +69,25 @@ struct DropFixture : testing::MenuFixture {
     const size_t blank = baudLine.find(' ');
     m.caller.lineSettings = baudLine.substr(0, blank) + "," + baudLine.substr(blank + 6);
     fake.line.open(m.caller.comPort + ":" + m.caller.lineSettings);
+  }
+
+  // Callers that the tests of several drop files share.
+  // With ANSI, on node 3 and COM2 at 2400 E,7,1, the run started at 21:07:45
+  // and 37 minutes left at 21:10, the host runner's line on descriptor 7, the
+  // messages file in C:\RBBS.
+  void remoteAnsiCallerOnNode3() {
+    onNode("3");
+    makeRemote(2, "2400 BAUD,E,7,1");
+    fake.inheritedLine.fd = 7;
+    m.config.messagesPath = "C:\\RBBS\\MESSAGES";
+    m.caller.menuStartTime = "21:07:45";
+    clockWithMinutesLeft("21:10:00", 37);
+  }
+  // Without ANSI, on COM1 at 115200 with 45.5 minutes left, no descriptor.
+  void remoteMonoCallerAt115200() {
+    makeRemote(1, "115200 BAUD,N,8,1");
+    m.caller.graphicsMode = 0;
+    m.caller.endMinute += 0.5f;
   }
 
   std::string read(const std::string& name) const { return fake.dir.read(name); }
