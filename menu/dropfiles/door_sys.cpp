@@ -1,10 +1,11 @@
 // Writing DOOR<n>.SYS.
 //
 // The layout is the 52-line one of the DOOR.SYS description that GAP
-// published (Rick Greer's 31 lines of 1988, extended to 52 by Kenny Gardner in
-// 1990), as door kits read it. Where later descriptions differ, this follows
-// what the door kits accept; each such line says so. Lines this door menu has
-// no value for carry the placeholder that hosts conventionally write there.
+// published (Rick Greer's 31 lines of 1988, which Kenny Gardner extended in
+// 1988 and 1990), as the door kits read it. Where descriptions differ, this
+// follows what the door kits accept, and the line says so. Lines this door
+// menu has no value for carry the placeholders that hosts conventionally
+// write there.
 #include "menu/dropfiles/door_sys.h"
 
 #include <cmath>
@@ -63,7 +64,7 @@ void writeDoorSys(MenuRun& m) {
   // character and need the colon at the fifth, COM0: being a local caller.
   line("COM" + plainNumber(c.comNumber) + ":");
   line(speed);                                  // 2: connection speed
-  line(doorDataBits(c.baudLine));               // 3: data bits
+  line(doorDataBits(c.baudLine));               // 3: data bits ("parity" in GAP's text)
   line(plainNumber(m.run.nodeNumber));          // 4: node
   // 5: GAP's first description has a Y/N "locked at 19200" flag here, later
   // ones the DTE rate. Door kits take a number as the rate and a Y or N as
