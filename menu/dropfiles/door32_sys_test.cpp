@@ -19,17 +19,17 @@ TEST(Door32Sys, LocalAndRemoteCallers) {
   const std::vector<Case> cases = {
       {"local: no handle even when the host runner names one",
        [](DropFixture& f) { f.fake.inheritedLine.fd = 7; }, "DOOR321.SYS",
-       crlfLines({"0", "0", "9600", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "45", "1",
+       testing::crlf({"0", "0", "9600", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "45", "1",
                   "1"})},
       {"remote with ANSI on the host runner's descriptor 7, node 3 at 21:10",
        [](DropFixture& f) { f.remoteAnsiCallerOnNode3(); },
        "DOOR323.SYS",
-       crlfLines({"1", "7", "2400", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "37", "1",
+       testing::crlf({"1", "7", "2400", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "37", "1",
                   "3"})},
       {"remote without ANSI and without a descriptor, 45.5 minutes left",
        [](DropFixture& f) { f.remoteMonoCallerAt115200(); },
        "DOOR321.SYS",
-       crlfLines({"1", "0", "115200", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "45",
+       testing::crlf({"1", "0", "115200", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "45",
                   "0", "1"})},
       {"names with blanks and punctuation, alias of a user-name file",
        [](DropFixture& f) {
@@ -40,7 +40,7 @@ TEST(Door32Sys, LocalAndRemoteCallers) {
          f.m.caller.aliasLastName = "THE GREAT, III";
        },
        "DOOR321.SYS",
-       crlfLines({"0", "0", "9600", "VELPORTA 4.0", "0", "MARY ANN O'NEIL-SMITH",
+       testing::crlf({"0", "0", "9600", "VELPORTA 4.0", "0", "MARY ANN O'NEIL-SMITH",
                   "ZORK THE GREAT, III", "50", "45", "1", "1"})},
   };
   for (const Case& c : cases) {
@@ -57,7 +57,7 @@ TEST(Door32Sys, TimeUpLeavesTheLinesBeforeTheMinutes) {
   f.fake.clock.set("01-15-1990", "21:45:00");
   EXPECT_TRUE(f.ends([&] { writeDoor32Sys(f.m); }));
   EXPECT_EQ(f.read("DOOR321.SYS"),
-            crlfLines({"0", "0", "9600", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50"}));
+            testing::crlf({"0", "0", "9600", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50"}));
 }
 
 }  // namespace
