@@ -26,6 +26,8 @@ class Keyboard {
   // Waits for a typed line, echoed as it is typed, and returns it without its
   // line end; false when the input has ended.
   virtual bool readLine(std::string* line) = 0;
+  // True once the input has ended (a closed pipe): no key will come again.
+  virtual bool inputEnded() const { return false; }
 };
 
 }  // namespace vel

@@ -38,6 +38,7 @@ class PosixKeyboard : public Keyboard {
   ~PosixKeyboard() override;
   std::optional<Key> readKey() override;
   bool readLine(std::string* line) override;
+  bool inputEnded() const override { return ended_; }
 
   // The descriptor to wait on, or -1 once the input has ended (so that a wait
   // never returns at once for a closed or empty pipe).

@@ -1,0 +1,76 @@
+// What the editor's in-process tests share: the fake platform over a scratch
+// directory, a door menu file written from literal door records, and a run
+// of one editor step or of the whole program with scripted keys.
+#ifndef VEL_EDITOR_EDITOR_TEST_SUPPORT_H
+#define VEL_EDITOR_EDITOR_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/door_menu_file.h"
+#include "common/testing/fakes.h"
+#include "editor/editor_run.h"
+#include "editor/run_editor.h"
+
+namespace vel::testing {
+
+// The 104 bytes of a door as literal text: security level low byte first,
+// the description filled to 33, every other text field blank, ratio 0.
+inline std::string doorBytes(const std::string& description, uint8_t security = 0) {
+  std::string d(104, ' ');
+  d[0] = static_cast<char>(security);
+  d[1] = 0;
+  d.replace(2, description.size(), description);
+  d.replace(64, 4, std::string(4, '\0'));
+  return d;
+}
+
+inline std::string doorFile(const std::vector<std::string>& descriptions) {
+  std::string file;
+  uint8_t security = 10;
+  for (const std::string& d : descriptions) file += doorBytes(d, security++);
+  return file;
+}
+
+class EditorTest : public ::testing::Test {
+ protected:
+  EditorTest() : p(fp.platform()), e(p) {}
+
+  // Node 1 open with the given file content, as selectNode leaves it.
+  void openNode(const std::string& bytes) {
+    fp.dir.write("VELLIST1.DEF", bytes);
+    e.nodeText = "1";
+    e.doorMenuName = "VELLIST1.DEF";
+    ASSERT_TRUE(e.doorMenu.open(p.files, e.doorMenuName).ok());
+    ASSERT_TRUE(e.doorMenu.doorCount(&e.doorCount).ok());
+  }
+
+  // Runs one step of the editor with keys; an end of the program is caught.
+  template <typename Step>
+  bool runStep(Step step) {
+    try {
+      step();
+      return true;
+    } catch (const EditorEnd&) {
+      return false;
+    }
+  }
+
+  // The whole program with the keys typed so far.
+  int runWhole(std::string* failureLine = nullptr) {
+    fp.console.output.clear();
+    return runEditor(p, {}, failureLine);
+  }
+
+  std::string file() const { return fp.dir.read("VELLIST1.DEF"); }
+
+  FakePlatform fp;
+  Platform p;
+  EditorRun e;
+};
+
+}  // namespace vel::testing
+
+#endif  // VEL_EDITOR_EDITOR_TEST_SUPPORT_H

@@ -1,0 +1,122 @@
+// VELEDIT's title screen, node prompt and main menu with its dispatch.
+#include "editor/main_menu.h"
+
+#include <string_view>
+
+#include "common/byte_codec.h"
+#include "editor/door_changes.h"
+#include "editor/door_form.h"
+#include "editor/door_list.h"
+
+namespace vel {
+namespace {
+
+const std::string kMenuIndent(25, ' ');
+
+void line(EditorRun& e, std::string_view text) { writeLine(e.platform.console, text); }
+
+// A main-menu line behind the indent; an empty line stays empty.
+void menuLine(EditorRun& e, std::string_view text) {
+  if (text.empty()) {
+    line(e, "");
+    return;
+  }
+  e.platform.console.write(kMenuIndent);
+  line(e, text);
+}
+
+void drawMainMenu(EditorRun& e) {
+  clearScreen(e.platform.console);
+  for (std::string_view text :
+       {"Velmora Door Menu Maintenance v2.0", "---------------------------------", "",
+        "1)  List Doors", "", "2)  Add a Door", "", "3)  Delete a Door", "", "4)  Edit a Door",
+        "", "5)  Sort Doors by Description", "", "6)  Change Node", "", "7)  End Maintenance",
+        ""})
+    menuLine(e, text);
+  e.platform.console.write(kMenuIndent);
+  e.platform.console.write("Enter Selection: ");
+}
+
+}  // namespace
+
+std::string readTrimmedLine(EditorRun& e) {
+  std::string typed;
+  if (!e.platform.keyboard.readLine(&typed)) endEditor(e);
+  return trim(typed);
+}
+
+bool answersYes(const std::string& answer) {
+  return !answer.empty() && (answer[0] == 'Y' || answer[0] == 'y');
+}
+
+void endEditor(EditorRun& e) {
+  e.doorMenu.close();
+  e.platform.console.flush();
+  throw EditorEnd{};
+}
+
+bool fileExists(EditorRun& e, const std::string& name) {
+  Status s = e.platform.files.probe(name);
+  if (s.isNotFound()) return false;
+  check(s);
+  return true;
+}
+
+void showTitle(EditorRun& e) {
+  clearScreen(e.platform.console);
+  line(e, std::string(15, ' ') + "The Velmora Door Menu Maintenance Program");
+  line(e, "");
+  line(e, std::string(27, ' ') + "V2.0, January 1990");
+  line(e, "");
+  line(e, std::string(13, ' ') + "Lists, adds, edits, deletes and sorts the doors of a node");
+  line(e, "");
+  line(e, std::string(19, ' ') + "In the door form F1 saves, ESC returns");
+  line(e, "");
+  line(e, "");
+  line(e, "");
+  line(e, "");
+}
+
+void selectNode(EditorRun& e) {
+  for (;;) {
+    line(e, "");
+    e.platform.console.write("Enter node number to edit or <RETURN> to end maintenance: ");
+    std::string nodeText = readTrimmedLine(e);
+    if (nodeText.empty()) endEditor(e);
+    e.doorMenu.close();
+    // The node text goes into the name as typed: node 01 is VELLIST01.DEF.
+    std::string name = doorMenuFileName(nodeText);
+    if (!fileExists(e, name)) {
+      line(e, "");
+      e.platform.console.write("That node does not currently exist.  Do you wish to create it? ");
+      if (!answersYes(readTrimmedLine(e))) continue;
+    }
+    e.nodeText = nodeText;
+    e.doorMenuName = name;
+    check(e.doorMenu.open(e.platform.files, name));
+    check(e.doorMenu.doorCount(&e.doorCount));
+    return;
+  }
+}
+
+void mainMenu(EditorRun& e) {
+  for (;;) {
+    drawMainMenu(e);
+    const std::string choice = readTrimmedLine(e);
+    try {
+      if (choice == "1") listDoors(e, false);
+      else if (choice == "2") addDoor(e);
+      else if (choice == "3") deleteDoor(e);
+      else if (choice == "4") editDoor(e);
+      else if (choice == "5") sortDoors(e);
+      else if (choice == "6") selectNode(e);
+      else if (choice == "7") endEditor(e);
+    } catch (const ProgramFailure& failure) {
+      // A file that is not found is passed over: the item has no further
+      // effect and the menu goes on. Every other failure ends the program.
+      if (!failure.status.isNotFound()) throw;
+    }
+  }
+}
+
+}  // namespace vel

@@ -1,0 +1,28 @@
+// VELEDIT's title screen, node selection and main menu.
+#ifndef VEL_EDITOR_MAIN_MENU_H
+#define VEL_EDITOR_MAIN_MENU_H
+
+#include <string>
+
+#include "editor/editor_run.h"
+
+namespace vel {
+
+// The title screen; the node prompt follows below it.
+void showTitle(EditorRun& e);
+
+// Asks for a node and opens its door menu file (creating it when the sysop
+// says so); Enter alone ends the program.
+void selectNode(EditorRun& e);
+
+// The seven-item menu, drawn anew after every item, until item 7 ends the
+// program.
+[[noreturn]] void mainMenu(EditorRun& e);
+
+// The file-not-found probe: true when the file can be opened for reading;
+// any failure but file-not-found is raised.
+bool fileExists(EditorRun& e, const std::string& name);
+
+}  // namespace vel
+
+#endif  // VEL_EDITOR_MAIN_MENU_H
