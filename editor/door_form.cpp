@@ -9,9 +9,9 @@
 namespace vel {
 namespace {
 
-// How long one sleep between looks at the keyboard may last; the wait ends
-// as soon as a key arrives.
-constexpr int kKeyWaitMs = 1000;
+// The form watches nothing but the keyboard, so one wait lasts until a key
+// arrives (it looks again after a minute at most).
+constexpr int kKeyWaitMs = 60000;
 
 std::string padded(const std::string& text, int width) {
   std::string s = text.substr(0, static_cast<size_t>(width));
