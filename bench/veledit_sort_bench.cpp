@@ -37,7 +37,10 @@ void openNode(testing::FakePlatform& fp, EditorRun& e, const std::string& conten
     std::abort();
 }
 
-void BM_SortDoorsWholeFile(benchmark::State& state) {
+// Runs sort on a fresh copy of the unsorted file in every iteration; only
+// the sort itself is timed.
+template <typename Sort>
+void timeSort(benchmark::State& state, Sort sort) {
   testing::FakePlatform fp;
   Platform p = fp.platform();
   EditorRun e(p);
@@ -46,33 +49,27 @@ void BM_SortDoorsWholeFile(benchmark::State& state) {
     state.PauseTiming();
     openNode(fp, e, content);
     state.ResumeTiming();
-    sortDoors(e);
+    sort(e);
   }
   state.counters["doors"] = static_cast<double>(state.range(0));
 }
+
+void BM_SortDoorsWholeFile(benchmark::State& state) { timeSort(state, sortDoors); }
 BENCHMARK(BM_SortDoorsWholeFile)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-void BM_SortDoorsPairByPairInFile(benchmark::State& state) {
-  testing::FakePlatform fp;
-  Platform p = fp.platform();
-  EditorRun e(p);
-  const std::string content = unsortedFile(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    openNode(fp, e, content);
-    state.ResumeTiming();
-    DoorRecord a, b;
-    for (int64_t i = 1; i < e.doorCount; ++i) {
-      for (int64_t j = i + 1; j <= e.doorCount; ++j) {
-        if (!e.doorMenu.readDoor(i, &a).ok() || !e.doorMenu.readDoor(j, &b).ok()) std::abort();
-        if (a.description > b.description) {
-          if (!e.doorMenu.writeDoor(i, b).ok() || !e.doorMenu.writeDoor(j, a).ok()) std::abort();
-        }
+void sortPairByPairInFile(EditorRun& e) {
+  DoorRecord a, b;
+  for (int64_t i = 1; i < e.doorCount; ++i) {
+    for (int64_t j = i + 1; j <= e.doorCount; ++j) {
+      if (!e.doorMenu.readDoor(i, &a).ok() || !e.doorMenu.readDoor(j, &b).ok()) std::abort();
+      if (a.description > b.description) {
+        if (!e.doorMenu.writeDoor(i, b).ok() || !e.doorMenu.writeDoor(j, a).ok()) std::abort();
       }
     }
   }
-  state.counters["doors"] = static_cast<double>(state.range(0));
 }
+
+void BM_SortDoorsPairByPairInFile(benchmark::State& state) { timeSort(state, sortPairByPairInFile); }
 BENCHMARK(BM_SortDoorsPairByPairInFile)
     ->Arg(1000)
     ->Arg(5000)

@@ -29,19 +29,8 @@ TEST_F(EditorTest, TheFormIsDrawnWithItsHintsTitleAndTwelveLabels) {
   EXPECT_EQ(fp.console.output,
             "\f\r\n\x1b[2J"
             "\x1b[1;11HF1=Save Screen                        ESC=Return to Menu"
-            "\x1b[1;36HADD A DOOR\x1b[2;36H----------"
-            "\x1b[5;11HMin Security Level  [     ]"
-            "\x1b[6;11HDescription         [                                 ]"
-            "\x1b[7;11HRemote Bat File     [            ]"
-            "\x1b[8;11HBBS Type            [      ]"
-            "\x1b[9;11HANSI Required (Y/N) [ ]"
-            "\x1b[10;11HStart Time (HH:mm)  [     ]"
-            "\x1b[11;11HEnd Time (HH:MM)    [     ]"
-            "\x1b[12;11HMin Msg/Call Ratio  [     ]"
-            "\x1b[13;11HUse User Name File? [ ]"
-            "\x1b[14;11HUser-Name File Name [            ]"
-            "\x1b[15;11HLocal Bat File      [            ]"
-            "\x1b[16;11HLock Door (Y/N)?    [ ]");
+            "\x1b[1;36HADD A DOOR\x1b[2;36H----------" +
+                testing::kDrawnLabels);
 }
 
 TEST_F(EditorTest, FieldsShowPrintedNumbersAndFullStoredWidths) {

@@ -34,6 +34,21 @@ inline std::string doorFile(const std::vector<std::string>& descriptions) {
   return file;
 }
 
+// The twelve labels as the door form draws them, each at its row, column 11.
+inline const std::string kDrawnLabels =
+    "\x1b[5;11HMin Security Level  [     ]"
+    "\x1b[6;11HDescription         [                                 ]"
+    "\x1b[7;11HRemote Bat File     [            ]"
+    "\x1b[8;11HBBS Type            [      ]"
+    "\x1b[9;11HANSI Required (Y/N) [ ]"
+    "\x1b[10;11HStart Time (HH:mm)  [     ]"
+    "\x1b[11;11HEnd Time (HH:MM)    [     ]"
+    "\x1b[12;11HMin Msg/Call Ratio  [     ]"
+    "\x1b[13;11HUse User Name File? [ ]"
+    "\x1b[14;11HUser-Name File Name [            ]"
+    "\x1b[15;11HLocal Bat File      [            ]"
+    "\x1b[16;11HLock Door (Y/N)?    [ ]";
+
 class EditorTest : public ::testing::Test {
  protected:
   EditorTest() : p(fp.platform()), e(p) {}
