@@ -1,0 +1,256 @@
+// The built VELEDIT on a pseudo-terminal: a sysop's whole session with the
+// screens compared row by row, the keys of several terminal types in both
+// cursor-key modes, and the terminal restored on every exit.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+
+#include "common/testing/fakes.h"
+#include "editor/veledit_session.h"
+
+namespace vel {
+namespace {
+
+using testing::EditorSession;
+using testing::TempDir;
+
+const std::string kMenuSeen = "Enter Selection: ";
+const std::string kLastLabel = "Lock Door (Y/N)?    [ ]";
+
+std::string arenaDoor() {
+  return std::string("\x14\x00", 2) + "The Arena                        " + "ARENA.BAT   " +
+         "DOORSY" + "Y" + "09:30" + "23:00" + std::string("\x00\x00\xc0\x3f", 4) + "N" +
+         "ARENA.USR   " + "            " + "Y" + "          ";
+}
+
+TEST(VeleditProcess, ASysopCreatesANodeAndAddsListsEditsSortsAndDeletesADoor) {
+  TempDir dir;
+  EditorSession s(dir.path(), "xterm");
+
+  ASSERT_TRUE(s.waitFor("to end maintenance: "));
+  EXPECT_EQ(s.screen.rows(1, 13),
+            "               The Velmora Door Menu Maintenance Program\n"
+            "\n"
+            "                           V2.0, January 1990\n"
+            "\n"
+            "             Lists, adds, edits, deletes and sorts the doors of a node\n"
+            "\n"
+            "                   In the door form F1 saves, ESC returns\n"
+            "\n\n\n\n\n"
+            "Enter node number to edit or <RETURN> to end maintenance:");
+  s.typeLine("1");
+  ASSERT_TRUE(s.waitFor("create it? "));
+  EXPECT_EQ(s.screen.rows(13, 15),
+            "Enter node number to edit or <RETURN> to end maintenance: 1\n"
+            "\n"
+            "That node does not currently exist.  Do you wish to create it?");
+  s.typeLine("y");
+  ASSERT_TRUE(s.waitFor(kMenuSeen));
+  EXPECT_EQ(s.screen.rows(1, 19),
+            "                         Velmora Door Menu Maintenance v2.0\n"
+            "                         ---------------------------------\n"
+            "\n"
+            "                         1)  List Doors\n"
+            "\n"
+            "                         2)  Add a Door\n"
+            "\n"
+            "                         3)  Delete a Door\n"
+            "\n"
+            "                         4)  Edit a Door\n"
+            "\n"
+            "                         5)  Sort Doors by Description\n"
+            "\n"
+            "                         6)  Change Node\n"
+            "\n"
+            "                         7)  End Maintenance\n"
+            "\n"
+            "                         Enter Selection:\n");
+  EXPECT_EQ(dir.read("VELLIST1.DEF"), "");
+
+  // Add: every field typed, Up back to field 11, then the screen and F1.
+  s.typeLine("2");
+  ASSERT_TRUE(s.waitFor(kLastLabel));
+  s.typeKeys("20\rThe Arena\rARENA.BAT\rdoorsy\ry\r9:30\r23:00\r1.5\rn\rARENA.USR\r\rY\x1b[A");
+  ASSERT_TRUE(s.waitFor("\x1b[15;32H\x1b[?12l\x1b[?25h"));
+  EXPECT_EQ(s.screen.rows(1, 17),
+            "          F1=Save Screen           ADD A DOOR   ESC=Return to Menu\n"
+            "                                   ----------\n"
+            "\n"
+            "\n"
+            "          Min Security Level  [20   ]\n"
+            "          Description         [The Arena                        ]\n"
+            "          Remote Bat File     [ARENA.BAT   ]\n"
+            "          BBS Type            [doorsy]\n"
+            "          ANSI Required (Y/N) [y]\n"
+            "          Start Time (HH:mm)  [9:30 ]\n"
+            "          End Time (HH:MM)    [23:00]\n"
+            "          Min Msg/Call Ratio  [1.5  ]\n"
+            "          Use User Name File? [n]\n"
+            "          User-Name File Name [ARENA.USR   ]\n"
+            "          Local Bat File      [            ]\n"
+            "          Lock Door (Y/N)?    [Y]\n");
+  EXPECT_EQ(s.screen.cursorRow(), 15);
+  EXPECT_EQ(s.screen.cursorColumn(), 32);
+  s.typeKeys("\x1bOP");
+  ASSERT_TRUE(s.waitFor(kMenuSeen));
+  EXPECT_EQ(dir.read("VELLIST1.DEF"), arenaDoor());
+
+  s.typeLine("1");
+  ASSERT_TRUE(s.waitFor("Press <RETURN>: "));
+  EXPECT_EQ(s.screen.rows(1, 7),
+            "LIST DOORS FOR THIS NODE\n"
+            "------------------------\n"
+            "\n"
+            "(  1)  The Arena\n"
+            "\n"
+            "Press <RETURN>:\n");
+  s.typeLine("");
+  ASSERT_TRUE(s.waitFor(kMenuSeen));
+
+  s.typeLine("2");
+  ASSERT_TRUE(s.waitFor(kLastLabel));
+  s.typeKeys("\rAdventure\x1bOP");
+  ASSERT_TRUE(s.waitFor(kMenuSeen));
+
+  // Edit door 1: down to the bat file in both cursor-key modes, retype it.
+  s.typeLine("4");
+  ASSERT_TRUE(s.waitFor("for none: "));
+  s.typeLine("1");
+  ASSERT_TRUE(s.waitFor("\x1b[5;32H\x1b[?12l\x1b[?25h"));
+  s.typeKeys("\x1bOB\x1b[BDUEL.BAT\r");
+  ASSERT_TRUE(s.waitFor("\x1b[8;32H\x1b[?12l\x1b[?25h"));
+  EXPECT_EQ(s.screen.rows(1, 8),
+            "          F1=Save Screen          EDIT A DOOR   ESC=Return to Menu\n"
+            "                                  -----------\n"
+            "\n"
+            "\n"
+            "          Min Security Level  [ 20  ]\n"
+            "          Description         [The Arena                        ]\n"
+            "          Remote Bat File     [DUEL.BAT    ]\n"
+            "          BBS Type            [DOORSY]");
+  s.typeKeys("\x1bOP");
+  ASSERT_TRUE(s.waitFor(kMenuSeen));
+  std::string edited = arenaDoor();
+  edited.replace(35, 12, "DUEL.BAT    ");
+  const std::string adventure = std::string("\0\0", 2) + "Adventure" + std::string(53, ' ') +
+                                std::string(4, '\0') + std::string(36, ' ');
+  EXPECT_EQ(dir.read("VELLIST1.DEF"), edited + adventure);
+
+  s.typeLine("5");
+  ASSERT_TRUE(s.waitFor(kMenuSeen));
+  EXPECT_EQ(dir.read("VELLIST1.DEF"), adventure + edited);
+
+  s.typeLine("3");
+  ASSERT_TRUE(s.waitFor("for none: "));
+  s.typeLine("2");
+  ASSERT_TRUE(s.waitFor("Delete This Door? "));
+  EXPECT_EQ(s.screen.rows(1, 2),
+            "          F1=Save Screen         DELETE A DOOR  ESC=Return to Menu\n"
+            "                                 -------------");
+  EXPECT_EQ(s.screen.rows(6, 7),
+            "          Description         [The Arena                        ]\n"
+            "          Remote Bat File     [DUEL.BAT    ]");
+  EXPECT_EQ(s.screen.rows(17, 21), "\n\n\n          Delete This Door?\n");
+  EXPECT_EQ(s.screen.cursorRow(), 20);
+  EXPECT_EQ(s.screen.cursorColumn(), 29);
+  s.typeLine("y");
+  ASSERT_TRUE(s.waitFor(kMenuSeen));
+  EXPECT_EQ(dir.read("VELLIST1.DEF"), adventure);
+  EXPECT_FALSE(dir.exists("TE$$.MP"));
+
+  s.typeLine("7");
+  EXPECT_EQ(s.finish(), 0);
+  EXPECT_TRUE(s.terminalRestored());
+}
+
+bool haveTerminfo(const std::string& term) {
+  return std::system(("infocmp " + term + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(VeleditProcess, FormKeysWorkOnEachTerminalInBothCursorKeyModes) {
+  struct Case {
+    const char* term;
+    const char* f1;  // what the terminal sends for F1
+  } cases[] = {{"xterm", "\x1bOP"}, {"screen", "\x1bOP"}, {"tmux-256color", "\x1bOP"},
+               {"linux", "\x1b[[A"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    if (!haveTerminfo(c.term)) continue;
+    TempDir dir;
+    dir.write("VELLIST1.DEF", std::string("\x0a\x00", 2) + "ONE" + std::string(59, ' ') +
+                                  std::string(4, '\0') + std::string(36, ' '));
+    EditorSession s(dir.path(), c.term);
+    ASSERT_TRUE(s.waitFor("to end maintenance: "));
+    s.typeLine("1");
+    ASSERT_TRUE(s.waitFor(kMenuSeen));
+    s.typeLine("4");
+    ASSERT_TRUE(s.waitFor("for none: "));
+    s.typeLine("1");
+    ASSERT_TRUE(s.waitFor(kLastLabel));
+    // Down, Down, Up: field 2; the description; Up, Up: field 12; F1.
+    s.typeKeys(std::string("\x1b[B\x1bOB\x1bOATWO\x1b[A\x1bOAy") + c.f1);
+    ASSERT_TRUE(s.waitFor(kMenuSeen));
+    EXPECT_EQ(dir.read("VELLIST1.DEF"), std::string("\x0a\x00", 2) + "TWO" + std::string(59, ' ') +
+                                            std::string(4, '\0') + std::string(25, ' ') + "y" +
+                                            std::string(10, ' '));
+    s.typeLine("7");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_TRUE(s.terminalRestored());
+  }
+}
+
+TEST(VeleditProcess, ALoneEscapeLeavesTheFormWithoutWriting) {
+  TempDir dir;
+  const std::string before = std::string("\x0a\x00", 2) + "ONE" + std::string(59, ' ') +
+                             std::string(4, '\0') + std::string(36, ' ');
+  dir.write("VELLIST1.DEF", before);
+  EditorSession s(dir.path(), "xterm");
+  ASSERT_TRUE(s.waitFor("to end maintenance: "));
+  s.typeLine("1");
+  ASSERT_TRUE(s.waitFor(kMenuSeen));
+  s.typeLine("4");
+  ASSERT_TRUE(s.waitFor("for none: "));
+  s.typeLine("1");
+  ASSERT_TRUE(s.waitFor(kLastLabel));
+  s.typeKeys("99\rNEW\x1b");
+  ASSERT_TRUE(s.waitFor(kMenuSeen));
+  EXPECT_EQ(dir.read("VELLIST1.DEF"), before);
+  s.typeLine("7");
+  EXPECT_EQ(s.finish(), 0);
+}
+
+TEST(VeleditProcess, ASignalInTheFormRestoresTheTerminal) {
+  TempDir dir;
+  dir.write("VELLIST1.DEF", "");
+  EditorSession s(dir.path(), "xterm");
+  ASSERT_TRUE(s.waitFor("to end maintenance: "));
+  s.typeLine("1");
+  ASSERT_TRUE(s.waitFor(kMenuSeen));
+  s.typeLine("2");
+  ASSERT_TRUE(s.waitFor(kLastLabel));
+  s.typeKeys("5");
+  ASSERT_TRUE(s.waitFor("5"));
+  ::kill(s.pid, SIGTERM);
+  EXPECT_EQ(s.finish(), 128 + SIGTERM);
+  EXPECT_TRUE(s.terminalRestored());
+  EXPECT_EQ(dir.read("VELLIST1.DEF"), "");
+}
+
+TEST(VeleditProcess, TheFailureReportAndItsLineOnStandardError) {
+  TempDir dir;
+  EditorSession s(dir.path(), "xterm");
+  ASSERT_TRUE(s.waitFor("to end maintenance: "));
+  s.typeLine("NOWHERE\\1");
+  EXPECT_EQ(s.finish(), 1);
+  EXPECT_EQ(s.screen.rows(13, 17),
+            "Enter node number to edit or <RETURN> to end maintenance: NOWHERE\\1\n"
+            "\n"
+            "ERROR:  76\n"
+            "IN LINE:  0\n"
+            "VELEDIT: Path not found (76): VELLISTNOWHERE\\1.DEF");
+  EXPECT_TRUE(s.terminalRestored());
+}
+
+}  // namespace
+}  // namespace vel

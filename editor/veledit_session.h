@@ -1,0 +1,70 @@
+// The built VELEDIT on a pseudo-terminal for the process tests: answers typed
+// when the terminal is in the mode the program reads in, and an 80 x 25
+// screen kept from what it writes, so that tests compare whole screen rows.
+#ifndef VEL_EDITOR_VELEDIT_SESSION_H
+#define VEL_EDITOR_VELEDIT_SESSION_H
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "menu/process_harness.h"
+
+namespace vel::testing {
+
+// The screen of a terminal that understands what VELEDIT writes on xterm,
+// screen, tmux and the Linux console: text, CR, LF (a form feed moves down
+// like a line feed), backspace, cursor addressing and the clears.
+class Screen {
+ public:
+  Screen();
+  void feed(const std::string& bytes);
+  // Row r (from 1), trailing blanks removed.
+  std::string row(int r) const;
+  // Rows from..to, each trailing-trimmed, joined with "\n".
+  std::string rows(int from, int to) const;
+  int cursorRow() const { return row_ + 1; }
+  int cursorColumn() const { return col_ + 1; }
+
+ private:
+  void lineFeed();
+  void escape(const std::string& seq);
+  std::vector<std::string> cells_;
+  int row_ = 0, col_ = 0;
+  std::string pendingEscape_;
+};
+
+class EditorSession {
+ public:
+  // Starts VELEDIT in dir with TERM and the extra environment entries.
+  EditorSession(const std::string& dir, const std::string& term,
+                std::vector<std::string> env = {});
+  ~EditorSession();
+
+  // Reads what the program writes until text has appeared since the last
+  // wait; false when it does not come within a few seconds or the program
+  // is gone.
+  bool waitFor(const std::string& text);
+  // Types a line (Enter is added) once the terminal reads lines.
+  void typeLine(const std::string& text);
+  // Types keys once the terminal reads single keys.
+  void typeKeys(const std::string& keys);
+  // Waits for the end; the exit status, or 128 + the signal that ended it.
+  int finish();
+  // Whether the terminal reads lines with echo, as a shell finds it.
+  bool terminalRestored() const;
+
+  Screen screen;
+  std::string transcript;  // every byte the program wrote
+  pid_t pid = -1;
+
+ private:
+  bool waitForMode(bool lineMode);
+  Pty pty_;
+  bool finished_ = false;
+};
+
+}  // namespace vel::testing
+
+#endif  // VEL_EDITOR_VELEDIT_SESSION_H
