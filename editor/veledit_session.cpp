@@ -110,12 +110,19 @@ EditorSession::EditorSession(const std::string& dir, const std::string& term,
 EditorSession::~EditorSession() {
   if (!finished_) {
     ::kill(pid, SIGKILL);
-    finish();
+    ::waitpid(pid, &status_, 0);
   }
 }
 
 bool EditorSession::waitFor(const std::string& text) {
-  const bool found = pty_.readUntil(text, 5000);
+  // In short slices, so that a program that has died is noticed at once.
+  bool found = false;
+  for (int i = 0; i < 50 && !found; ++i) {
+    found = pty_.readUntil(text, 100);
+    if (!found && !finished_ && ::waitpid(pid, &status_, WNOHANG) == pid) finished_ = true;
+    if (finished_ && !found) found = pty_.readUntil(text, 50);
+    if (finished_) break;
+  }
   transcript += pty_.output;
   screen.feed(pty_.output);
   pty_.output.clear();
@@ -142,22 +149,24 @@ void EditorSession::typeKeys(const std::string& keys) {
 int EditorSession::finish() {
   // Reads on while the program ends, so that it never waits for room on the
   // terminal; a program that does not end within ten seconds is killed.
-  int status = 0;
-  for (int i = 0; i < 200; ++i) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    pty_.readUntil(std::string(1, '\0'), 50);
+  for (int i = 0; i < 1000 && !finished_; ++i) {
+    if (::waitpid(pid, &status_, WNOHANG) == pid) finished_ = true;
+    pty_.readUntil(std::string(1, '\0'), 10);
     transcript += pty_.output;
     screen.feed(pty_.output);
     pty_.output.clear();
-    if (done == pid) {
-      finished_ = true;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
   }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, &status, 0);
-  finished_ = true;
-  return -1;
+  if (!finished_) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status_, 0);
+    finished_ = true;
+    return -1;
+  }
+  pty_.readUntil(std::string(1, '\0'), 10);
+  transcript += pty_.output;
+  screen.feed(pty_.output);
+  pty_.output.clear();
+  return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
 }
 
 bool EditorSession::terminalRestored() const {

@@ -43,8 +43,8 @@ class EditorSession {
   ~EditorSession();
 
   // Reads what the program writes until text has appeared since the last
-  // wait; false when it does not come within a few seconds or the program
-  // is gone.
+  // wait; false when it does not come within five seconds or the program
+  // has ended without it.
   bool waitFor(const std::string& text);
   // Types a line (Enter is added) once the terminal reads lines.
   void typeLine(const std::string& text);
@@ -63,6 +63,7 @@ class EditorSession {
   bool waitForMode(bool lineMode);
   Pty pty_;
   bool finished_ = false;
+  int status_ = 0;
 };
 
 }  // namespace vel::testing
