@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -102,12 +103,35 @@ TEST(VeleditCrash, AKillAtAnyFileChangeLeavesEveryDoorExactlyOnce) {
   }
 }
 
-// Kills at random moments of many runs, wherever they fall (reading,
-// writing, syncing, renaming): the file is always one of the two.
+// Kills at spread moments of many runs, wherever they fall (reading,
+// writing, syncing, renaming): the file is always the old one or the one a
+// whole sort leaves.
 TEST(VeleditCrash, KillsAtRandomMomentsLeaveTheOldOrTheNewFile) {
   const Operation op = operations()[1];
   std::string many;
   for (int i = 0; i < 600; ++i) many += op.before;
+  // One sort run timed from the menu choice to the menu again: the kills are
+  // spread over that time and a little beyond, whatever the build's speed.
+  long sortMicros = 0;
+  std::string sorted;
+  {
+    TempDir dir;
+    dir.write("VELLIST1.DEF", many);
+    EditorSession s(dir.path(), "xterm");
+    ASSERT_TRUE(s.waitFor("to end maintenance: "));
+    s.typeLine("1");
+    ASSERT_TRUE(s.waitFor("Enter Selection: "));
+    const auto start = std::chrono::steady_clock::now();
+    s.typeLine("5");
+    ASSERT_TRUE(s.waitFor("Enter Selection: "));
+    sortMicros = std::chrono::duration_cast<std::chrono::microseconds>(
+                     std::chrono::steady_clock::now() - start).count();
+    s.typeLine("7");
+    ASSERT_EQ(s.finish(), 0);
+    sorted = dir.read("VELLIST1.DEF");
+  }
+  ASSERT_NE(sorted, many);
+  const long spread = sortMicros * 2 + 1;
   int old = 0, fresh = 0;
   for (int run = 0; run < 100; ++run) {
     TempDir dir;
@@ -117,22 +141,13 @@ TEST(VeleditCrash, KillsAtRandomMomentsLeaveTheOldOrTheNewFile) {
     s.typeLine("1");
     ASSERT_TRUE(s.waitFor("Enter Selection: "));
     s.typeLine("5");
-    ::usleep(static_cast<useconds_t>((run * 7919) % 40000));
+    ::usleep(static_cast<useconds_t>((run * 7919L) % spread));
     ::kill(s.pid, SIGKILL);
     s.finish();
     const std::string now = dir.read("VELLIST1.DEF");
-    ASSERT_EQ(now.size(), many.size());
     if (now == many) ++old;
-    else ++fresh;
-    // Every door exactly once: the same multiset of records.
-    std::vector<std::string> a, b;
-    for (size_t at = 0; at < now.size(); at += 104) {
-      a.push_back(now.substr(at, 104));
-      b.push_back(many.substr(at, 104));
-    }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    ASSERT_EQ(a, b);
+    else if (now == sorted) ++fresh;
+    else ADD_FAILURE() << "run " << run << ": neither the old nor the sorted file";
   }
   std::printf("killed before the rename %d times, after it %d times\n", old, fresh);
 }
