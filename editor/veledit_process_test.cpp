@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/testing/fakes.h"
+#include "common/testing/program_run.h"
 #include "editor/veledit_session.h"
 
 namespace vel {
@@ -250,6 +251,13 @@ TEST(VeleditProcess, TheFailureReportAndItsLineOnStandardError) {
             "IN LINE:  0\n"
             "VELEDIT: Path not found (76): VELLISTNOWHERE\\1.DEF");
   EXPECT_TRUE(s.terminalRestored());
+}
+
+TEST(VeleditProcess, TheEndOfPipedInputInTheFormEndsTheProgramWithoutWriting) {
+  TempDir dir;
+  const testing::ProgramResult r = testing::runWithPipe(VELEDIT_PATH, dir.path(), "1\ry\r2\r5\rARENA");
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(dir.read("VELLIST1.DEF"), "");
 }
 
 }  // namespace
