@@ -73,7 +73,8 @@ TEST(VeleditProcess, ASysopCreatesANodeAndAddsListsEditsSortsAndDeletesADoor) {
   s.typeLine("2");
   ASSERT_TRUE(s.waitFor(kLastLabel));
   s.typeKeys("20\rThe Arena\rARENA.BAT\rdoorsy\ry\r9:30\r23:00\r1.5\rn\rARENA.USR\r\rY\x1b[A");
-  ASSERT_TRUE(s.waitFor("\x1b[15;32H\x1b[?12l\x1b[?25h"));
+  // The Y of field 12 and the cursor back at field 11 come in one piece.
+  ASSERT_TRUE(s.waitFor("Y\x1b[15;32H\x1b[?12l\x1b[?25h"));
   EXPECT_EQ(s.screen.rows(1, 17),
             "          F1=Save Screen           ADD A DOOR   ESC=Return to Menu\n"
             "                                   ----------\n"
