@@ -56,12 +56,9 @@ std::vector<Operation> operations() {
 int runOperation(const TempDir& dir, const Operation& op, std::vector<std::string> env) {
   env.push_back(std::string("LD_PRELOAD=") + VELEDIT_CRASH_SHIM);
   EditorSession s(dir.path(), "xterm", env);
-  if (s.waitFor("to end maintenance: ")) {
-    s.typeLine("1");
-    if (s.waitFor("Enter Selection: ")) {
-      op.keys(s);
-      if (s.waitFor("Enter Selection: ")) s.typeLine("7");
-    }
+  if (s.openNode("1")) {
+    op.keys(s);
+    if (s.waitFor("Enter Selection: ")) s.typeLine("7");
   }
   return s.finish();
 }
@@ -118,9 +115,7 @@ TEST(VeleditCrash, KillsAtRandomMomentsLeaveTheOldOrTheNewFile) {
     TempDir dir;
     dir.write("VELLIST1.DEF", many);
     EditorSession s(dir.path(), "xterm");
-    ASSERT_TRUE(s.waitFor("to end maintenance: "));
-    s.typeLine("1");
-    ASSERT_TRUE(s.waitFor("Enter Selection: "));
+    ASSERT_TRUE(s.openNode("1"));
     const auto start = std::chrono::steady_clock::now();
     s.typeLine("5");
     ASSERT_TRUE(s.waitFor("Enter Selection: "));
@@ -137,9 +132,7 @@ TEST(VeleditCrash, KillsAtRandomMomentsLeaveTheOldOrTheNewFile) {
     TempDir dir;
     dir.write("VELLIST1.DEF", many);
     EditorSession s(dir.path(), "xterm");
-    ASSERT_TRUE(s.waitFor("to end maintenance: "));
-    s.typeLine("1");
-    ASSERT_TRUE(s.waitFor("Enter Selection: "));
+    ASSERT_TRUE(s.openNode("1"));
     s.typeLine("5");
     ::usleep(static_cast<useconds_t>((run * 7919L) % spread));
     ::kill(s.pid, SIGKILL);

@@ -166,6 +166,21 @@ TEST(VeleditProcess, ASysopCreatesANodeAndAddsListsEditsSortsAndDeletesADoor) {
   EXPECT_TRUE(s.terminalRestored());
 }
 
+// The door of one-door test files: security 10, "ONE", the rest blank.
+std::string oneDoor() {
+  return std::string("\x0a\x00", 2) + "ONE" + std::string(59, ' ') + std::string(4, '\0') +
+         std::string(36, ' ');
+}
+
+// Opens node 1 and goes through menu item 4 into the form of door 1.
+void editDoorOne(EditorSession& s) {
+  ASSERT_TRUE(s.openNode("1"));
+  s.typeLine("4");
+  ASSERT_TRUE(s.waitFor("for none: "));
+  s.typeLine("1");
+  ASSERT_TRUE(s.waitFor(kLastLabel));
+}
+
 bool haveTerminfo(const std::string& term) {
   return std::system(("infocmp " + term + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -180,16 +195,9 @@ TEST(VeleditProcess, FormKeysWorkOnEachTerminalInBothCursorKeyModes) {
     SCOPED_TRACE(c.term);
     if (!haveTerminfo(c.term)) continue;
     TempDir dir;
-    dir.write("VELLIST1.DEF", std::string("\x0a\x00", 2) + "ONE" + std::string(59, ' ') +
-                                  std::string(4, '\0') + std::string(36, ' '));
+    dir.write("VELLIST1.DEF", oneDoor());
     EditorSession s(dir.path(), c.term);
-    ASSERT_TRUE(s.waitFor("to end maintenance: "));
-    s.typeLine("1");
-    ASSERT_TRUE(s.waitFor(kMenuSeen));
-    s.typeLine("4");
-    ASSERT_TRUE(s.waitFor("for none: "));
-    s.typeLine("1");
-    ASSERT_TRUE(s.waitFor(kLastLabel));
+    editDoorOne(s);
     // Down, Down, Up: field 2; the description; Up, Up: field 12; F1.
     s.typeKeys(std::string("\x1b[B\x1bOB\x1bOATWO\x1b[A\x1bOAy") + c.f1);
     ASSERT_TRUE(s.waitFor(kMenuSeen));
@@ -204,20 +212,12 @@ TEST(VeleditProcess, FormKeysWorkOnEachTerminalInBothCursorKeyModes) {
 
 TEST(VeleditProcess, ALoneEscapeLeavesTheFormWithoutWriting) {
   TempDir dir;
-  const std::string before = std::string("\x0a\x00", 2) + "ONE" + std::string(59, ' ') +
-                             std::string(4, '\0') + std::string(36, ' ');
-  dir.write("VELLIST1.DEF", before);
+  dir.write("VELLIST1.DEF", oneDoor());
   EditorSession s(dir.path(), "xterm");
-  ASSERT_TRUE(s.waitFor("to end maintenance: "));
-  s.typeLine("1");
-  ASSERT_TRUE(s.waitFor(kMenuSeen));
-  s.typeLine("4");
-  ASSERT_TRUE(s.waitFor("for none: "));
-  s.typeLine("1");
-  ASSERT_TRUE(s.waitFor(kLastLabel));
+  editDoorOne(s);
   s.typeKeys("99\rNEW\x1b");
   ASSERT_TRUE(s.waitFor(kMenuSeen));
-  EXPECT_EQ(dir.read("VELLIST1.DEF"), before);
+  EXPECT_EQ(dir.read("VELLIST1.DEF"), oneDoor());
   s.typeLine("7");
   EXPECT_EQ(s.finish(), 0);
 }
@@ -226,9 +226,7 @@ TEST(VeleditProcess, ASignalInTheFormRestoresTheTerminal) {
   TempDir dir;
   dir.write("VELLIST1.DEF", "");
   EditorSession s(dir.path(), "xterm");
-  ASSERT_TRUE(s.waitFor("to end maintenance: "));
-  s.typeLine("1");
-  ASSERT_TRUE(s.waitFor(kMenuSeen));
+  ASSERT_TRUE(s.openNode("1"));
   s.typeLine("2");
   ASSERT_TRUE(s.waitFor(kLastLabel));
   s.typeKeys("5");

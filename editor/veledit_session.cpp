@@ -146,6 +146,12 @@ void EditorSession::typeKeys(const std::string& keys) {
   if (waitForMode(false)) pty_.write(keys);
 }
 
+bool EditorSession::openNode(const std::string& node) {
+  if (!waitFor("to end maintenance: ")) return false;
+  typeLine(node);
+  return waitFor("Enter Selection: ");
+}
+
 int EditorSession::finish() {
   // Reads on while the program ends, so that it never waits for room on the
   // terminal; a program that does not end within ten seconds is killed.

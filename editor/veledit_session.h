@@ -50,6 +50,9 @@ class EditorSession {
   void typeLine(const std::string& text);
   // Types keys once the terminal reads single keys.
   void typeKeys(const std::string& keys);
+  // Answers the node prompt with an existing node; true once the main menu
+  // asks for a selection.
+  bool openNode(const std::string& node);
   // Waits for the end; the exit status, or 128 + the signal that ended it.
   int finish();
   // Whether the terminal reads lines with echo, as a shell finds it.
