@@ -1,17 +1,21 @@
-// VELEDIT killed with SIGKILL at every call that changes a file during a
-// deletion and during a sort (through the preloaded crash shim): afterwards
-// the door menu file holds every door exactly once, in the old order or the
-// new one.
+// VELEDIT killed with SIGKILL during a deletion and during a sort: at every
+// operation that changes a file (in a forked copy of the test, through the
+// killing file system), and at spread moments of the real program's sort.
+// Afterwards the door menu file holds every door exactly once, in the old
+// order or the new one.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <functional>
 
+#include "common/platform/posix_platform.h"
+#include "common/testing/child_process.h"
 #include "common/testing/fakes.h"
+#include "common/testing/fault_file_system.h"
+#include "editor/door_changes.h"
+#include "editor/run_editor.h"
 #include "editor/veledit_session.h"
 
 namespace vel {
@@ -29,86 +33,66 @@ std::string door(const std::string& description, char security) {
 
 struct Operation {
   const char* name;
+  const char* keys;  // node 1, the menu item and its answers, the end
   std::string before;
   std::string after;
-  std::function<void(EditorSession&)> keys;  // from the main menu on
 };
 
 std::vector<Operation> operations() {
   const std::string e = door("ECHO", 1), c = door("CHARLIE", 2), a = door("ALPHA", 3),
                     d = door("DELTA", 4), b = door("BRAVO", 5), a2 = door("ALPHA", 6);
   return {
-      {"delete door 2 of 5", e + c + a + d + b, e + a + d + b,
-       [](EditorSession& s) {
-         s.typeLine("3");
-         if (!s.waitFor("for none: ")) return;
-         s.typeLine("2");
-         if (!s.waitFor("Delete This Door? ")) return;
-         s.typeLine("y");
-       }},
-      {"sort of 6", e + c + a + d + b + a2, a + a2 + b + c + d + e,
-       [](EditorSession& s) { s.typeLine("5"); }},
+      {"delete door 2 of 5", "1\r3\r2\ry\r7\r", e + c + a + d + b, e + a + d + b},
+      {"sort of 6", "1\r5\r7\r", e + c + a + d + b + a2, a + a2 + b + c + d + e},
   };
-}
-
-// One run: node 1, the operation, and the end when the program is still
-// there. Returns the exit status.
-int runOperation(const TempDir& dir, const Operation& op, std::vector<std::string> env) {
-  env.push_back(std::string("LD_PRELOAD=") + VELEDIT_CRASH_SHIM);
-  EditorSession s(dir.path(), "xterm", env);
-  if (s.openNode("1")) {
-    op.keys(s);
-    if (s.waitFor("Enter Selection: ")) s.typeLine("7");
-  }
-  return s.finish();
-}
-
-std::vector<std::string> loggedCalls(const std::string& path) {
-  std::vector<std::string> calls;
-  std::ifstream f(path);
-  std::string number, name;
-  while (f >> number >> name) calls.push_back(name);
-  return calls;
 }
 
 TEST(VeleditCrash, AKillAtAnyFileChangeLeavesEveryDoorExactlyOnce) {
   for (const Operation& op : operations()) {
     SCOPED_TRACE(op.name);
-    TempDir logDir;
-    const std::string log = logDir.file("calls");
-    {
-      TempDir dir;
-      dir.write("VELLIST1.DEF", op.before);
-      ASSERT_EQ(runOperation(dir, op, {"VEL_CRASH_LOG=" + log}), 0);
-      ASSERT_EQ(dir.read("VELLIST1.DEF"), op.after);
-    }
-    // The temporary file written whole, made durable, renamed over.
-    const std::vector<std::string> calls = loggedCalls(log);
-    ASSERT_EQ(calls, (std::vector<std::string>{"pwrite", "fsync", "rename"}));
-    const size_t renameCall = 3;
-    for (size_t n = 1; n <= calls.size(); ++n) {
-      for (const char* when : {"VEL_CRASH_BEFORE", "VEL_CRASH_AFTER"}) {
-        SCOPED_TRACE(std::string(when) + "=" + std::to_string(n) + " " + calls[n - 1]);
-        TempDir dir;
-        dir.write("VELLIST1.DEF", op.before);
-        EXPECT_EQ(runOperation(dir, op, {std::string(when) + "=" + std::to_string(n)}),
-                  128 + SIGKILL);
-        const bool renamed = n > renameCall || (n == renameCall && when[10] == 'A');
-        EXPECT_EQ(dir.read("VELLIST1.DEF"), renamed ? op.after : op.before);
+    int kills = 0;
+    for (int killAt = 1;; ++killAt) {
+      SCOPED_TRACE(killAt);
+      testing::FakePlatform fp;
+      fp.dir.write("VELLIST1.DEF", op.before);
+      fp.keyboard.type(op.keys);
+      const testing::ForkOutcome outcome = testing::runForked([&] {
+        auto posix = makePosixFileSystem(fp.dir.path());
+        testing::KillingFileSystem fs(*posix, killAt);
+        Platform p{fp.clock, fp.console, fp.keyboard, fp.line, fs, fp.waiter};
+        return runEditor(p, {});
+      });
+      const std::string left = fp.dir.read("VELLIST1.DEF");
+      if (outcome.exited) {
+        ASSERT_EQ(outcome.status, 0);
+        EXPECT_EQ(left, op.after);
+        break;  // every changing operation of the run has had its kill
       }
+      ASSERT_EQ(outcome.signal, SIGKILL);
+      ++kills;
+      EXPECT_TRUE(left == op.before || left == op.after) << left.size();
+      if (left != op.before) continue;
+      // Done again after the kill: a temporary file left behind is replaced.
+      Platform p = fp.platform();
+      fp.keyboard.type(op.keys);
+      ASSERT_EQ(runEditor(p, {}), 0);
+      EXPECT_EQ(fp.dir.read("VELLIST1.DEF"), op.after);
+      EXPECT_FALSE(fp.dir.exists(kTempDoorFile));
     }
+    // Opening the node, then the temporary file: its open, the write (torn),
+    // the sync, the rename, and the door menu file opened again.
+    EXPECT_EQ(kills, 6);
   }
 }
 
-// Kills at spread moments of many runs, wherever they fall (reading,
-// writing, syncing, renaming): the file is always the old one or the one a
-// whole sort leaves.
-TEST(VeleditCrash, KillsAtRandomMomentsLeaveTheOldOrTheNewFile) {
-  const Operation op = operations()[1];
+// Kills at moments spread over the real program's sort of 3,600 doors,
+// wherever they fall (reading, writing, syncing, renaming): the file is
+// always the old one or the one a whole sort leaves.
+TEST(VeleditCrash, KillsAtSpreadMomentsOfASortLeaveTheOldOrTheSortedFile) {
   std::string many;
-  for (int i = 0; i < 600; ++i) many += op.before;
-  // One sort run timed from the menu choice to the menu again: the kills are
-  // spread over that time and a little beyond, whatever the build's speed.
+  for (int i = 0; i < 600; ++i) many += operations()[1].before;
+  // One sort timed from the menu choice to the menu again: the kills are
+  // spread over twice that time, whatever the build's speed.
   long sortMicros = 0;
   std::string sorted;
   {
@@ -120,7 +104,8 @@ TEST(VeleditCrash, KillsAtRandomMomentsLeaveTheOldOrTheNewFile) {
     s.typeLine("5");
     ASSERT_TRUE(s.waitFor("Enter Selection: "));
     sortMicros = std::chrono::duration_cast<std::chrono::microseconds>(
-                     std::chrono::steady_clock::now() - start).count();
+                     std::chrono::steady_clock::now() - start)
+                     .count();
     s.typeLine("7");
     ASSERT_EQ(s.finish(), 0);
     sorted = dir.read("VELLIST1.DEF");
@@ -135,7 +120,7 @@ TEST(VeleditCrash, KillsAtRandomMomentsLeaveTheOldOrTheNewFile) {
     ASSERT_TRUE(s.openNode("1"));
     s.typeLine("5");
     ::usleep(static_cast<useconds_t>((run * 7919L) % spread));
-    ::kill(s.pid, SIGKILL);
+    ::kill(s.pid(), SIGKILL);
     s.finish();
     const std::string now = dir.read("VELLIST1.DEF");
     if (now == many) ++old;

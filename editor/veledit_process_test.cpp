@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "common/testing/fakes.h"
-#include "common/testing/program_run.h"
+#include "common/testing/child_process.h"
 #include "editor/veledit_session.h"
 
 namespace vel {
@@ -231,7 +231,7 @@ TEST(VeleditProcess, ASignalInTheFormRestoresTheTerminal) {
   ASSERT_TRUE(s.waitFor(kLastLabel));
   s.typeKeys("5");
   ASSERT_TRUE(s.waitFor("5"));
-  ::kill(s.pid, SIGTERM);
+  ::kill(s.pid(), SIGTERM);
   EXPECT_EQ(s.finish(), 128 + SIGTERM);
   EXPECT_TRUE(s.terminalRestored());
   EXPECT_EQ(dir.read("VELLIST1.DEF"), "");
@@ -254,7 +254,8 @@ TEST(VeleditProcess, TheFailureReportAndItsLineOnStandardError) {
 
 TEST(VeleditProcess, TheEndOfPipedInputInTheFormEndsTheProgramWithoutWriting) {
   TempDir dir;
-  const testing::ProgramResult r = testing::runWithPipe(VELEDIT_PATH, dir.path(), "1\ry\r2\r5\rARENA");
+  const testing::ProgramResult r = testing::runWithInput(
+      {.argv = {VELEDIT_PATH}, .dir = dir.path()}, "1\ry\r2\r5\rARENA");
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(dir.read("VELLIST1.DEF"), "");
 }

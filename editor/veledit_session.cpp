@@ -1,12 +1,9 @@
 // The pseudo-terminal session and screen model of VELEDIT's process tests.
 #include "editor/veledit_session.h"
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -89,61 +86,50 @@ std::string Screen::rows(int from, int to) const {
 }
 
 EditorSession::EditorSession(const std::string& dir, const std::string& term,
-                             std::vector<std::string> env) {
-  // Output as a terminal left by a shell treats it: a line feed echoed for
-  // Enter also returns the carriage.
-  struct termios t;
-  ::tcgetattr(pty_.slave, &t);
-  t.c_oflag |= OPOST | ONLCR;
-  ::tcsetattr(pty_.slave, TCSANOW, &t);
-  env.push_back("TERM=" + term);
-  ChildSpec child;
-  child.dir = dir;
-  child.argv = {VELEDIT_PATH};
-  child.env = env;
-  child.in = pty_.slave;
-  child.out = pty_.slave;
-  child.terminalSession = true;
-  pid = startChild(child);
-}
+                             std::vector<std::string> env)
+    : child_([&] {
+        env.push_back("TERM=" + term);
+        ChildOptions options;
+        options.argv = {VELEDIT_PATH};
+        options.dir = dir;
+        options.env = env;
+        options.input = Stdio::kTerminal;
+        options.output = Stdio::kTerminal;
+        // As a terminal left by a shell: the echoed Enter also returns the
+        // carriage.
+        options.terminalOutputProcessing = true;
+        return options;
+      }()) {}
 
-EditorSession::~EditorSession() {
-  if (!finished_) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status_, 0);
-  }
+void EditorSession::showOnScreen() {
+  const std::string& out = child_.output();
+  screen.feed(out.substr(shown_));
+  shown_ = out.size();
 }
 
 bool EditorSession::waitFor(const std::string& text) {
-  // In short slices, so that a program that has died is noticed at once.
-  bool found = false;
-  for (int i = 0; i < 50 && !found; ++i) {
-    found = pty_.readUntil(text, 100);
-    if (!found && !finished_ && ::waitpid(pid, &status_, WNOHANG) == pid) finished_ = true;
-    if (finished_ && !found) found = pty_.readUntil(text, 50);
-    if (finished_) break;
-  }
-  transcript += pty_.output;
-  screen.feed(pty_.output);
-  pty_.output.clear();
+  const bool found = child_.waitFor(text, 5000);
+  showOnScreen();
   return found;
 }
 
 bool EditorSession::waitForMode(bool lineMode) {
   for (int i = 0; i < 500; ++i) {
     struct termios t;
-    if (::tcgetattr(pty_.slave, &t) == 0 && ((t.c_lflag & ICANON) != 0) == lineMode) return true;
+    if (::tcgetattr(child_.terminal()->slave(), &t) == 0 &&
+        ((t.c_lflag & ICANON) != 0) == lineMode)
+      return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
 }
 
 void EditorSession::typeLine(const std::string& text) {
-  if (waitForMode(true)) pty_.write(text + "\r");
+  if (waitForMode(true)) child_.type(text + "\r");
 }
 
 void EditorSession::typeKeys(const std::string& keys) {
-  if (waitForMode(false)) pty_.write(keys);
+  if (waitForMode(false)) child_.type(keys);
 }
 
 bool EditorSession::openNode(const std::string& node) {
@@ -153,31 +139,15 @@ bool EditorSession::openNode(const std::string& node) {
 }
 
 int EditorSession::finish() {
-  // Reads on while the program ends, so that it never waits for room on the
-  // terminal; a program that does not end within ten seconds is killed.
-  for (int i = 0; i < 1000 && !finished_; ++i) {
-    if (::waitpid(pid, &status_, WNOHANG) == pid) finished_ = true;
-    pty_.readUntil(std::string(1, '\0'), 10);
-    transcript += pty_.output;
-    screen.feed(pty_.output);
-    pty_.output.clear();
-  }
-  if (!finished_) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status_, 0);
-    finished_ = true;
-    return -1;
-  }
-  pty_.readUntil(std::string(1, '\0'), 10);
-  transcript += pty_.output;
-  screen.feed(pty_.output);
-  pty_.output.clear();
-  return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+  const bool ended = child_.waitExit(10000);
+  showOnScreen();
+  if (!ended) return -1;
+  return child_.termSignal() ? 128 + child_.termSignal() : child_.exitStatus();
 }
 
-bool EditorSession::terminalRestored() const {
+bool EditorSession::terminalRestored() {
   struct termios t;
-  if (::tcgetattr(pty_.slave, &t) != 0) return false;
+  if (::tcgetattr(child_.terminal()->slave(), &t) != 0) return false;
   return (t.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO) && (t.c_iflag & ICRNL) != 0;
 }
 

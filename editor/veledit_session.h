@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/process_harness.h"
+#include "common/testing/child_process.h"
 
 namespace vel::testing {
 
@@ -37,14 +37,13 @@ class Screen {
 
 class EditorSession {
  public:
-  // Starts VELEDIT in dir with TERM and the extra environment entries.
+  // Starts VELEDIT in dir on a terminal of type term, with the extra
+  // environment entries ("NAME=value").
   EditorSession(const std::string& dir, const std::string& term,
                 std::vector<std::string> env = {});
-  ~EditorSession();
 
-  // Reads what the program writes until text has appeared since the last
-  // wait; false when it does not come within five seconds or the program
-  // has ended without it.
+  // Reads what the program writes until text has appeared after what the
+  // last wait found; false when it does not come within five seconds.
   bool waitFor(const std::string& text);
   // Types a line (Enter is added) once the terminal reads lines.
   void typeLine(const std::string& text);
@@ -53,20 +52,20 @@ class EditorSession {
   // Answers the node prompt with an existing node; true once the main menu
   // asks for a selection.
   bool openNode(const std::string& node);
-  // Waits for the end; the exit status, or 128 + the signal that ended it.
+  // Waits for the end; the exit status, or 128 + the signal that ended it
+  // (-1 when it had to be killed after ten seconds).
   int finish();
   // Whether the terminal reads lines with echo, as a shell finds it.
-  bool terminalRestored() const;
+  bool terminalRestored();
+  pid_t pid() const { return child_.pid(); }
 
   Screen screen;
-  std::string transcript;  // every byte the program wrote
-  pid_t pid = -1;
 
  private:
   bool waitForMode(bool lineMode);
-  Pty pty_;
-  bool finished_ = false;
-  int status_ = 0;
+  void showOnScreen();
+  ChildProcess child_;
+  size_t shown_ = 0;  // bytes of the output fed to the screen
 };
 
 }  // namespace vel::testing
