@@ -128,6 +128,18 @@ TEST_F(EditorTest, AFailureOtherThanFileNotFoundIsReportedAndEndsTheProgram) {
   EXPECT_EQ(why, "VELEDIT: Device I/O error (57): VELLIST1.DEF");
 }
 
+TEST_F(EditorTest, AFileNotFoundInAMenuItemIsPassedOverAndTheMenuGoesOn) {
+  testing::FaultyFileSystem faulty(*fp.files);
+  faulty.failOpen["TE$$.MP"] = kFileNotFound;
+  Platform withFault{fp.clock, fp.console, fp.keyboard, fp.line, faulty, fp.waiter};
+  const std::string before = testing::doorFile({"B", "A"});
+  fp.dir.write("VELLIST1.DEF", before);
+  fp.keyboard.type("1\r5\r7\r");
+  EXPECT_EQ(runEditor(withFault, {}), 0);
+  EXPECT_EQ(fp.console.output, kTitle + kNodePrompt + kMainMenu + kMainMenu);
+  EXPECT_EQ(fp.dir.read("VELLIST1.DEF"), before);
+}
+
 TEST_F(EditorTest, ANodeInAMissingDirectoryIsReported) {
   fp.keyboard.type("NOWHERE\\1\r");
   std::string why;
