@@ -1,6 +1,7 @@
 // Reading VELNODE<n>.DEF.
 #include "common/node_config.h"
 
+#include "common/byte_codec.h"
 #include "common/field_reader.h"
 #include "common/number_text.h"
 #include "common/text_file.h"
@@ -29,5 +30,10 @@ Status readNodeConfig(FileSystem& fs, const std::string& nodeText, NodeConfig* c
 }
 
 std::string numberLine(float v) { return printedNumber(v); }
+
+std::string useShellFromAnswer(const std::string& answer) {
+  const std::string upper = upperCase(answer);
+  return upper == "N" || upper == "NO" ? "N" : "Y";
+}
 
 }  // namespace vel

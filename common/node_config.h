@@ -30,6 +30,11 @@ Status readNodeConfig(FileSystem& fs, const std::string& nodeText, NodeConfig* c
 // printed number (" 2 ", "-3 ").
 std::string numberLine(float v);
 
+// Line 7 from a typed answer to a shell question: "N" for N or NO in any case
+// (blanks around it already dropped), "Y" for anything else, an empty answer
+// included.
+std::string useShellFromAnswer(const std::string& answer);
+
 }  // namespace vel
 
 #endif  // VEL_COMMON_NODE_CONFIG_H

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/field_reader.h"
+#include "common/node_config.h"
 #include "common/number_text.h"
 
 namespace vel {
@@ -100,8 +101,8 @@ SetupChoice askSetupAnswers(Platform& platform, SetupAnswers* a) {
   d.line("");
   std::string shell;
   if (!d.askText("Do you wish to call the door in a shell (Y/N)", &shell)) return SetupChoice::kEnded;
-  // Only the exact upper-case N turns the shell off; "n" and "no" keep it on.
-  a->useShell.assign(1, shell == "N" ? 'N' : 'Y');
+  // N or NO in any case turns the shell off; everything else keeps it on.
+  a->useShell = useShellFromAnswer(shell);
 
   // Each of these is a blank line and one prompt.
   struct TextQuestion {

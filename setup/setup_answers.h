@@ -15,7 +15,7 @@ struct SetupAnswers {
   std::string nodeNumber;        // used verbatim in every per-node name
   std::string doorBatchName;     // the host's door batch, e.g. DOORS.BAT
   int logType = 0;               // 0 no log, 1 abbreviated, 2 standard (any value taken)
-  std::string useShell;          // "N" only for the answer exactly "N", else "Y"
+  std::string useShell;          // "N" for N or NO in any case, else "Y"
   std::string doorsTitle;
   std::string rbbsPath;          // drive and path of the host, e.g. C:\RBBS
   std::string messagesFile;      // the host's main messages file, e.g. MESSAGES

@@ -132,12 +132,13 @@ TEST(SetupDialogue, ShowsTheCreditsAndAsksTheQuestionsInOrder) {
   EXPECT_EQ(a.maxSecurity, 100);
 }
 
-TEST(SetupDialogue, OnlyAnExactUpperCaseNTurnsTheShellOff) {
+TEST(SetupDialogue, NOrNoInAnyCaseTurnsTheShellOff) {
   const struct {
     const char* typed;
     const char* stored;
-  } cases[] = {{"N", "N"}, {"  N  ", "N"}, {"\"N\"", "N"}, {"n", "Y"},
-               {"no", "Y"}, {"", "Y"},      {"Y", "Y"},     {"NO", "Y"}};
+  } cases[] = {{"N", "N"},   {"  N  ", "N"}, {"\"N\"", "N"}, {"n", "N"},   {"no", "N"},
+               {"NO", "N"},  {"nO", "N"},    {"", "Y"},        {"Y", "Y"},   {"y", "Y"},
+               {"NOT", "Y"}, {"nope", "Y"},  {"X", "Y"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     FakePlatform fp;

@@ -168,6 +168,31 @@ TEST(SetupProgram, RunsWithItsAnswersOnAPipe) {
   EXPECT_EQ(dir.read("doors/VELLATCH"), std::string(66, ' '));
 }
 
+// The built program stores N for an answer of N or NO in any case, and Y for
+// everything else (line 7 of the node configuration, the file compared whole).
+TEST(SetupProgram, TheShellAnswerGivesLineSeven) {
+  const struct {
+    const char* typed;
+    const char* line7;
+  } cases[] = {{"N", "N"}, {"n", "N"}, {"no", "N"}, {"No", "N"}, {"NO", "N"},
+               {"", "Y"},  {"y", "Y"}, {"Y", "Y"},  {"nope", "Y"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.file("doors"));
+    std::filesystem::create_directories(dir.file("c/RBBS"));
+    std::vector<std::string> answers = kAnswers;
+    answers[4] = c.typed;
+    auto result = testing::runWithInput(
+        {.argv = {VELSETUP_PATH}, .dir = dir.file("doors"), .env = {"VEL_DRIVE_C=" + dir.file("c")}},
+        typedLines(answers, "\n"));
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(dir.read("doors/VELNODE1.DEF"),
+              std::string("DOORS.BAT\r\n 2 \r\nARENAS FOR THE BRAVE\r\nC:\\RBBS\\MESSAGES\r\n"
+                          " 2 \r\n 100 \r\n") + c.line7 + "\r\n");
+  }
+}
+
 TEST(SetupProgram, AnEmptyPipeEndsTheRunWithoutWriting) {
   testing::TempDir dir;
   auto result = testing::runWithInput({.argv = {VELSETUP_PATH}, .dir = dir.path()}, "");
