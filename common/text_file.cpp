@@ -79,6 +79,14 @@ Status readWholeFile(FileSystem& fs, const std::string& name, std::string* bytes
   return s;
 }
 
+Status writeWholeFileDurably(FileSystem& fs, const std::string& name, const std::string& bytes) {
+  std::unique_ptr<File> f;
+  Status s = fs.open(name, OpenMode::kCreate, &f);
+  if (!s.ok()) return s;
+  s = f->write(0, bytes.data(), bytes.size());
+  return s.ok() ? f->sync() : s;
+}
+
 Status LineReader::readLine(std::string* line) {
   if (atEnd()) return Status::failure(kInputPastEnd);
   size_t end = text_.find_first_of("\r\n", pos_);

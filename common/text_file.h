@@ -42,6 +42,10 @@ class TextWriter {
 // Reads a whole file into bytes (kRead: a missing file is isNotFound).
 Status readWholeFile(FileSystem& fs, const std::string& name, std::string* bytes);
 
+// Creates name anew with bytes as its whole content and makes it durable
+// before returning.
+Status writeWholeFileDurably(FileSystem& fs, const std::string& name, const std::string& bytes);
+
 // Lines of a text held in memory. A line ends at CR LF, a lone CR or a lone LF.
 class LineReader {
  public:

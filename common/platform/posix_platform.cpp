@@ -39,7 +39,7 @@ struct PosixPlatform::Parts {
   PosixConsole console;
   PosixKeyboard keyboard{console};
   PosixSerialLine line;
-  std::unique_ptr<FileSystem> files = makePosixFileSystem(".");
+  std::unique_ptr<FileSystem> files = withTestFileFault(makePosixFileSystem("."));
   PosixWaiter waiter{console, keyboard, line};
   PosixInheritedLine inheritedLine;
   Platform platform{clock, console, keyboard, line, *files, waiter, inheritedLine};

@@ -195,6 +195,14 @@ bool TempDir::exists(const std::string& name) const {
   return std::filesystem::exists(file(name));
 }
 
+std::map<std::string, std::string> TempDir::files() const {
+  std::map<std::string, std::string> all;
+  for (const auto& e : std::filesystem::directory_iterator(path_)) {
+    if (e.is_regular_file()) all[e.path().filename().string()] = read(e.path().filename().string());
+  }
+  return all;
+}
+
 FakePlatform::FakePlatform() : files(makePosixFileSystem(dir.path())) {}
 
 Platform FakePlatform::platform() {

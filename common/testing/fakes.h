@@ -138,6 +138,8 @@ class TempDir {
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  // Every file directly in the directory, by name, with its bytes.
+  std::map<std::string, std::string> files() const;
 
  private:
   std::string path_;
