@@ -1,13 +1,14 @@
-// VELUPGRD's run: three questions, the door menu file conversion, the node
-// configuration's seventh line.
+// VELUPGRD's run: three questions, the guards against a wrong step, and the
+// conversion of the door menu file and the node configuration's seventh line.
 #include "upgrade/upgrade.h"
 
+#include <algorithm>
+#include <span>
 #include <string_view>
 
 #include "common/byte_codec.h"
 #include "common/field_reader.h"
 #include "common/node_config.h"
-#include "common/record_file.h"
 #include "common/text_file.h"
 #include "upgrade/previous_door.h"
 
@@ -40,61 +41,118 @@ void showTitle(Console& console) {
   writeLine(console, "");
 }
 
-// Converts the previous door menu file into the current layout. The new
-// file is written in full to TE$$.MP2, made durable, and then renamed over
-// the door menu file in one step, so that an interruption leaves either the
-// old file or the whole new one. False when the file holds no slot.
-bool convertDoorMenu(FileSystem& fs, const std::string& doorMenuName) {
-  RecordFile previous;
-  check(previous.open(fs, doorMenuName, kPreviousSlotSize));
-  RecordFile converted;
-  check(converted.create(fs, kUpgradeTempFile, kDoorRecordSize));
+// The files of one node's conversion.
+struct NodeFiles {
+  explicit NodeFiles(const std::string& nodeText)
+      : node(nodeText),
+        doorMenu(doorMenuFileName(nodeText)),
+        nodeConfig(nodeConfigFileName(nodeText)),
+        nodeConfigWork(nodeConfigWorkFileName(nodeConfig)),
+        backup(doorMenuBackupFileName(doorMenu)) {}
+  std::string node, doorMenu, nodeConfig, nodeConfigWork, backup;
+};
 
-  uint64_t length = 0;
-  check(previous.fileLength(&length));
-  const int64_t slots = previousSlotCount(length);
-  if (slots < 1) return false;
+// The six values of the previous release's node configuration (lines 1, 3
+// and 4 whole, commas included) and whether a seventh line follows them.
+struct PreviousConfig {
+  std::string batchName, title, messagesPath;
+  float logType = 0, nodeCount = 0, ratioExemptSecurity = 0;
+  bool hasSeventhLine = false;
+};
 
-  std::vector<uint8_t> slot;
-  for (int64_t n = 1; n <= slots; ++n) {
-    check(previous.read(n, &slot));
-    check(converted.write(n, convertPreviousDoor(slot)));
-  }
-  check(converted.sync());
-  converted.close();
-  previous.close();
-  check(fs.rename(kUpgradeTempFile, doorMenuName));
-  return true;
-}
-
-// Reads the six values of the previous node configuration (lines 1, 3 and 4
-// whole, commas included) and writes them back with useShell as line 7. A
-// seventh line already there is replaced.
-void extendNodeConfig(FileSystem& fs, const std::string& name, const std::string& useShell) {
+PreviousConfig readPreviousConfig(FileSystem& fs, const std::string& name) {
   std::string bytes;
   check(readWholeFile(fs, name, &bytes));
   FieldReader in(std::move(bytes));
-  std::string batchName, title, messagesPath;
-  float logType = 0, nodeCount = 0, ratioExemptSecurity = 0;
-  for (Status s : {in.readLine(&batchName), in.readNumber(&logType), in.readLine(&title),
-                   in.readLine(&messagesPath), in.readNumber(&nodeCount),
-                   in.readNumber(&ratioExemptSecurity)}) {
+  PreviousConfig c;
+  for (Status s : {in.readLine(&c.batchName), in.readNumber(&c.logType), in.readLine(&c.title),
+                   in.readLine(&c.messagesPath), in.readNumber(&c.nodeCount),
+                   in.readNumber(&c.ratioExemptSecurity)}) {
     if (!s.ok()) raiseFailure(s.code(), name);
   }
+  std::string seventh;
+  c.hasSeventhLine = in.readLine(&seventh).ok();
+  return c;
+}
 
-  // The seven lines go to a work file first, which then replaces the node
-  // configuration in one step: an interruption leaves the old six lines.
-  const std::string work = nodeConfigWorkFileName(name);
+// The door menu file in the current layout, built from the previous one.
+std::string convertedDoorMenu(const std::string& previous) {
+  std::string out;
+  const int64_t slots = previousSlotCount(previous.size());
+  for (int64_t n = 1; n <= slots; ++n) {
+    const size_t at = static_cast<size_t>(n - 1) * kPreviousSlotSize;
+    const auto slot = std::span<const uint8_t>(
+        reinterpret_cast<const uint8_t*>(previous.data()) + at,
+        std::min<size_t>(kPreviousSlotSize, previous.size() - at));
+    const auto record = convertPreviousDoor(slot);
+    out.append(reinterpret_cast<const char*>(record.data()), record.size());
+  }
+  return out;
+}
+
+// A run that was stopped after its door menu file was renamed into place has
+// left the seven-line node configuration whole in VELNODE<n>.$$$ and the
+// previous door menu file whole in VELLIST<n>.OLD: the door menu file then
+// holds exactly the conversion of VELLIST<n>.OLD. True when that is so; the
+// conversion is then finished by putting the seven lines in place.
+bool finishStoppedConversion(FileSystem& fs, Console& console, const NodeFiles& files) {
+  if (!fileExists(fs, files.nodeConfigWork) || !fileExists(fs, files.backup)) return false;
+  std::string work, backup, doors;
+  check(readWholeFile(fs, files.nodeConfigWork, &work));
+  FieldReader in(work);
+  std::string line;
+  for (int n = 1; n <= 7; ++n) {
+    if (!in.readLine(&line).ok()) return false;  // not the whole seven lines
+  }
+  check(readWholeFile(fs, files.backup, &backup));
+  if (!fileExists(fs, files.doorMenu)) return false;
+  check(readWholeFile(fs, files.doorMenu, &doors));
+  if (backup.empty() || doors != convertedDoorMenu(backup)) return false;
+  writeLine(console, "Completing the stopped conversion of node " + files.node + ": " +
+                         files.doorMenu + " is converted, " + files.nodeConfig +
+                         " gets its seventh line.");
+  check(fs.rename(files.nodeConfigWork, files.nodeConfig));
+  return true;
+}
+
+// Converts the node: the node configuration is read first (a seventh line
+// means the node is converted already, and nothing is touched); the previous
+// door menu file is kept whole as VELLIST<n>.OLD, the new one written in
+// full to TE$$.MP2 and the seven-line configuration to VELNODE<n>.$$$, each
+// made durable; then the door menu file and the configuration are renamed
+// into place in that order. Killed anywhere, the node has its old files, or
+// its converted door menu file with the seven lines waiting in
+// VELNODE<n>.$$$, which the next run puts in place. Returns 0 or 1, the
+// program's result.
+int convertNode(FileSystem& fs, Console& console, const NodeFiles& files,
+                const std::string& useShell) {
+  const PreviousConfig config = readPreviousConfig(fs, files.nodeConfig);
+  if (config.hasSeventhLine) {
+    writeLine(console, files.nodeConfig + " has a seventh line: node " + files.node +
+                           " is already converted. Nothing was changed.");
+    return 1;
+  }
+  std::string previous;
+  if (fileExists(fs, files.doorMenu)) check(readWholeFile(fs, files.doorMenu, &previous));
+  if (previousSlotCount(previous.size()) < 1) {
+    writeLine(console, files.doorMenu + " is missing or empty: there is nothing to convert.");
+    return 1;
+  }
+
+  check(writeWholeFileDurably(fs, files.backup, previous));
+  check(writeWholeFileDurably(fs, kUpgradeTempFile, convertedDoorMenu(previous)));
   TextWriter out;
-  check(out.create(fs, work));
-  for (const std::string& line : {batchName, numberLine(logType), title, messagesPath,
-                                  numberLine(nodeCount), numberLine(ratioExemptSecurity),
-                                  useShell}) {
+  check(out.create(fs, files.nodeConfigWork));
+  for (const std::string& line :
+       {config.batchName, numberLine(config.logType), config.title, config.messagesPath,
+        numberLine(config.nodeCount), numberLine(config.ratioExemptSecurity), useShell}) {
     check(out.line(line));
   }
   check(out.sync());
   check(out.close());
-  check(fs.rename(work, name));
+  check(fs.rename(kUpgradeTempFile, files.doorMenu));
+  check(fs.rename(files.nodeConfigWork, files.nodeConfig));
+  return 0;
 }
 
 }  // namespace
@@ -102,6 +160,11 @@ void extendNodeConfig(FileSystem& fs, const std::string& name, const std::string
 std::string nodeConfigWorkFileName(const std::string& nodeConfigName) {
   const size_t dot = nodeConfigName.rfind('.');
   return nodeConfigName.substr(0, dot) + ".$$$";
+}
+
+std::string doorMenuBackupFileName(const std::string& doorMenuName) {
+  const size_t dot = doorMenuName.rfind('.');
+  return doorMenuName.substr(0, dot) + ".OLD";
 }
 
 int runUpgrade(Platform& platform, const std::vector<std::string>& /*args*/) {
@@ -120,12 +183,16 @@ int runUpgrade(Platform& platform, const std::vector<std::string>& /*args*/) {
 
     writeLine(console, "");
     if (!ask(platform, "Do you wish to shell when calling the doors (Y/N)?", &answer)) return 0;
-    // Only the exact upper-case N turns the shell off; "n" keeps it on.
-    const std::string useShell = answer == "N" ? "N" : "Y";
+    // N or NO in any case turns the shell off; everything else keeps it on.
+    const std::string useShell = useShellFromAnswer(answer);
 
-    nodeText = upperCase(nodeText);
-    if (!convertDoorMenu(platform.files, doorMenuFileName(nodeText))) return 0;
-    extendNodeConfig(platform.files, nodeConfigFileName(nodeText), useShell);
+    const NodeFiles files(upperCase(nodeText));
+    if (!finishStoppedConversion(platform.files, console, files) &&
+        convertNode(platform.files, console, files, useShell) != 0) {
+      console.flush();
+      return 1;
+    }
+    writeLine(console, "The previous door menu file is kept as " + files.backup + ".");
     writeLine(console, "Conversion finished properly.");
     return 0;
   } catch (const ProgramFailure& failure) {

@@ -17,9 +17,16 @@ inline constexpr const char* kUpgradeTempFile = "TE$$.MP2";
 // replaces the old one: VELNODE3.DEF -> VELNODE3.$$$.
 std::string nodeConfigWorkFileName(const std::string& nodeConfigName);
 
-// One run of VELUPGRD (it takes no arguments). A failure stops the run with
-// the platform's message on the console and the result 1; what was done
-// before it stays done. Otherwise the result is 0.
+// The previous door menu file kept whole after the conversion, so that it can
+// always be undone: VELLIST3.DEF -> VELLIST3.OLD.
+std::string doorMenuBackupFileName(const std::string& doorMenuName);
+
+// One run of VELUPGRD (it takes no arguments). A node that is already
+// converted (its node configuration has a seventh line) or has no doors to
+// convert is refused with a message and the result 1, nothing touched. A
+// failure stops the run with the platform's message on the console and the
+// result 1; the node keeps its old files or its converted ones, and the next
+// run finishes or redoes a stopped conversion. Otherwise the result is 0.
 int runUpgrade(Platform& platform, const std::vector<std::string>& args);
 
 }  // namespace vel

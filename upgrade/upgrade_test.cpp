@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "common/testing/fakes.h"
 #include "common/testing/child_process.h"
@@ -16,10 +17,9 @@
 namespace vel {
 namespace {
 
-using testing::typedLines;
-
 using testing::FakePlatform;
 using testing::FaultyFileSystem;
+using testing::typedLines;
 
 const char kScreen[] =
     "\f\r\n\x1b[2J"
@@ -39,7 +39,9 @@ const char kScreen[] =
     "Do you wish to do this? ";
 const char kNodeQuestion[] = "\r\nNode number to convert: ";
 const char kShellQuestion[] = "\r\nDo you wish to shell when calling the doors (Y/N)? ";
-const char kFinished[] = "Conversion finished properly.\r\n";
+// The closing lines of a conversion of node 3.
+const char kKept3[] =
+    "The previous door menu file is kept as VELLIST3.OLD.\r\nConversion finished properly.\r\n";
 
 const char kSixLines[] =
     "DOORS.BAT\r\n 2 \r\nARENAS FOR THE BRAVE\r\nC:\\RBBS\\MESSAGES\r\n 2 \r\n 100 \r\n";
@@ -99,9 +101,11 @@ TEST_F(UpgradeTest, ThreeSlotsBecomeThreeRecordsAndTheConfigurationGetsLineSeven
   EXPECT_EQ(converted.size(), 312u);
   EXPECT_EQ(converted, convertedRecord(1) + convertedRecord(2) + convertedRecord(3));
   EXPECT_EQ(fp.dir.read("VELNODE3.DEF"), std::string(kSixLines) + "N\r\n");
-  EXPECT_EQ(listing(), (std::vector<std::string>{"VELLIST3.DEF", "VELNODE3.DEF"}));
-  EXPECT_EQ(fp.console.output,
-            std::string(kScreen) + kNodeQuestion + kShellQuestion + kFinished);
+  // The previous file is kept byte for byte, so the conversion can be undone.
+  EXPECT_EQ(fp.dir.read("VELLIST3.OLD"), previousFile(3));
+  EXPECT_EQ(listing(),
+            (std::vector<std::string>{"VELLIST3.DEF", "VELLIST3.OLD", "VELNODE3.DEF"}));
+  EXPECT_EQ(fp.console.output, std::string(kScreen) + kNodeQuestion + kShellQuestion + kKept3);
 }
 
 TEST_F(UpgradeTest, SlotsAreCountedWithHalfASlotAdded) {
@@ -132,11 +136,12 @@ TEST_F(UpgradeTest, SlotsAreCountedWithHalfASlotAdded) {
   }
 }
 
-TEST_F(UpgradeTest, OnlyAnExactUpperCaseNTurnsTheShellOff) {
+TEST_F(UpgradeTest, NOrNoInAnyCaseTurnsTheShellOff) {
   const struct {
     const char* typed;
     const char* line7;
-  } cases[] = {{"N", "N"}, {"  N ", "N"}, {"n", "Y"}, {"no", "Y"}, {"", "Y"}, {"Y", "Y"}};
+  } cases[] = {{"N", "N"},  {"  N ", "N"}, {"n", "N"}, {"no", "N"},   {"NO", "N"},
+               {"No", "N"}, {"", "Y"},     {"Y", "Y"}, {"nope", "Y"}, {"x", "Y"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     FakePlatform fresh;
@@ -149,11 +154,11 @@ TEST_F(UpgradeTest, OnlyAnExactUpperCaseNTurnsTheShellOff) {
   }
 }
 
-TEST_F(UpgradeTest, ASeventhLineIsReplacedAndWholeLinesKeepTheirCommas) {
+TEST_F(UpgradeTest, WholeLinesKeepTheirCommas) {
   fp.dir.write("VELLIST1.DEF", previousFile(1));
   fp.dir.write("VELNODE1.DEF",
                "DOORS.BAT\r\n2\r\nDOORS, GAMES AND MORE\r\n\"C:\\RBBS\\MESSAGES\"\r\n"
-               "  2\r\n-3\r\nY\r\n");
+               "  2\r\n-3\r\n");
   EXPECT_EQ(run({"y", "1", "N"}), 0);
   EXPECT_EQ(fp.dir.read("VELNODE1.DEF"),
             "DOORS.BAT\r\n 2 \r\nDOORS, GAMES AND MORE\r\n\"C:\\RBBS\\MESSAGES\"\r\n"
@@ -183,37 +188,11 @@ TEST_F(UpgradeTest, OnlyYOrLowerCaseYGoesOn) {
     FakePlatform fresh;
     fresh.keyboard.type(typedLines({answer, "1", "N"}));
     Platform p = fresh.platform();
-    EXPECT_EQ(runUpgrade(p, {}), 0);
-    EXPECT_EQ(fresh.console.output, std::string(kScreen) + kNodeQuestion + kShellQuestion);
+    EXPECT_EQ(runUpgrade(p, {}), 1);
+    EXPECT_EQ(fresh.console.output, std::string(kScreen) + kNodeQuestion + kShellQuestion +
+                                        "File not found (53): VELNODE1.DEF\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(fresh.dir.path()));
   }
-}
-
-TEST_F(UpgradeTest, AMissingDoorMenuFileEndsAfterTheCountLeavingTheConfiguration) {
-  fp.dir.write("VELNODE3.DEF", kSixLines);
-  EXPECT_EQ(run({"y", "3", "N"}), 0);
-  EXPECT_EQ(fp.console.output, std::string(kScreen) + kNodeQuestion + kShellQuestion);
-  EXPECT_EQ(fp.dir.read("VELNODE3.DEF"), kSixLines);
-  EXPECT_EQ(listing(), (std::vector<std::string>{"TE$$.MP2", "VELLIST3.DEF", "VELNODE3.DEF"}));
-  EXPECT_EQ(fp.dir.read("VELLIST3.DEF"), "");
-  EXPECT_EQ(fp.dir.read("TE$$.MP2"), "");
-}
-
-TEST_F(UpgradeTest, AMissingNodeConfigurationStopsAfterTheConversionWithTheMessage) {
-  fp.dir.write("VELLIST3.DEF", previousFile(2));
-  EXPECT_EQ(run({"y", "3", "N"}), 1);
-  EXPECT_EQ(fp.console.output, std::string(kScreen) + kNodeQuestion + kShellQuestion +
-                                   "File not found (53): VELNODE3.DEF\r\n");
-  EXPECT_EQ(fp.dir.read("VELLIST3.DEF"), convertedRecord(1) + convertedRecord(2));
-  EXPECT_FALSE(fp.dir.exists("VELNODE3.DEF"));
-}
-
-TEST_F(UpgradeTest, AShortNodeConfigurationIsReportedAndKept) {
-  fp.dir.write("VELLIST3.DEF", previousFile(1));
-  fp.dir.write("VELNODE3.DEF", "DOORS.BAT\r\n 2 \r\nTITLE\r\n");
-  EXPECT_EQ(run({"y", "3", "N"}), 1);
-  EXPECT_EQ(fp.console.output, std::string(kScreen) + kNodeQuestion + kShellQuestion +
-                                   "Input past end of file (62): VELNODE3.DEF\r\n");
-  EXPECT_EQ(fp.dir.read("VELNODE3.DEF"), "DOORS.BAT\r\n 2 \r\nTITLE\r\n");
 }
 
 TEST_F(UpgradeTest, AFailedRenameOrWriteLeavesTheOldDoorMenuFileWhole) {
@@ -235,6 +214,15 @@ TEST_F(UpgradeTest, AFailedRenameOrWriteLeavesTheOldDoorMenuFileWhole) {
                                            : "Disk full (61)\r\n";
     EXPECT_EQ(fresh.console.output,
               std::string(kScreen) + kNodeQuestion + kShellQuestion + message);
+    // The next run redoes the conversion from the old files.
+    fresh.console.output.clear();
+    fresh.keyboard.type(typedLines({"y", "3", "N"}));
+    Platform again = fresh.platform();
+    EXPECT_EQ(runUpgrade(again, {}), 0);
+    EXPECT_EQ(fresh.dir.read("VELLIST3.DEF"),
+              convertedRecord(1) + convertedRecord(2) + convertedRecord(3));
+    EXPECT_EQ(fresh.dir.read("VELNODE3.DEF"), std::string(kSixLines) + "N\r\n");
+    EXPECT_EQ(fresh.dir.read("VELLIST3.OLD"), previous);
   }
 }
 
@@ -244,9 +232,9 @@ TEST_F(UpgradeTest, AFailedConfigurationWriteLeavesTheSixLinesWhole) {
   FaultyFileSystem faulty(*fp.files);
   faulty.failWrites["VELNODE3.$$$"] = kDiskFull;
   EXPECT_EQ(runOn(faulty, {"y", "3", "N"}), 1);
+  // The seven lines are written before the door menu file is replaced.
   EXPECT_EQ(fp.dir.read("VELNODE3.DEF"), kSixLines);
-  EXPECT_EQ(fp.dir.read("VELLIST3.DEF"),
-            convertedRecord(1) + convertedRecord(2) + convertedRecord(3));
+  EXPECT_EQ(fp.dir.read("VELLIST3.DEF"), previousFile(3));
   EXPECT_EQ(fp.console.output,
             std::string(kScreen) + kNodeQuestion + kShellQuestion + "Disk full (61)\r\n");
 }
@@ -273,19 +261,124 @@ TEST(UpgradeProgram, RunsWithItsAnswersOnAPipe) {
   std::string screen = kScreen;
   screen.erase(screen.find("\x1b[2J"), 4);
   EXPECT_EQ(result.output, screen + "y\r\n" + kNodeQuestion + "3\r\n" +
-                               kShellQuestion + "N\r\n" + kFinished);
+                               kShellQuestion + "N\r\n" + kKept3);
   EXPECT_EQ(dir.read("VELLIST3.DEF"), convertedRecord(1) + convertedRecord(2) + convertedRecord(3));
   EXPECT_EQ(dir.read("VELNODE3.DEF"), std::string(kSixLines) + "N\r\n");
 }
 
-TEST(UpgradeProgram, StopsWithThePlatformsMessageAndStatusOne) {
-  testing::TempDir dir;
-  dir.write("VELLIST3.DEF", previousFile(1));
-  auto result = testing::runWithInput({.argv = {VELUPGRD_PATH}, .dir = dir.path()}, "y\n3\nY\n");
-  EXPECT_EQ(result.exitStatus, 1);
-  const std::string tail = "File not found (53): VELNODE3.DEF\r\n";
-  ASSERT_GE(result.output.size(), tail.size());
-  EXPECT_EQ(result.output.substr(result.output.size() - tail.size()), tail);
+using Files = std::map<std::string, std::string>;
+
+
+void writeFiles(const testing::TempDir& dir, const Files& files) {
+  for (const auto& [name, bytes] : files) dir.write(name, bytes);
+}
+
+// The screen of the built program on a pipe up to the answers of node 3.
+std::string pipedDialogue(const std::string& shell = "N") {
+  std::string screen = kScreen;
+  screen.erase(screen.find("\x1b[2J"), 4);
+  return screen + "y\r\n" + kNodeQuestion + "3\r\n" + kShellQuestion + shell + "\r\n";
+}
+
+const std::string kSevenLines = std::string(kSixLines) + "N\r\n";
+const std::string kConverted3 = convertedRecord(1) + convertedRecord(2) + convertedRecord(3);
+
+// Each wrong step a sysop can take is refused before anything is touched.
+TEST(UpgradeProgram, AWrongStepIsRefusedAndTouchesNothing) {
+  const struct {
+    const char* what;
+    Files before;
+    Files after;
+    std::string message;
+    int status;
+  } cases[] = {
+      {"a previous node", {{"VELLIST3.DEF", previousFile(3)}, {"VELNODE3.DEF", kSixLines}},
+       {{"VELLIST3.DEF", kConverted3}, {"VELLIST3.OLD", previousFile(3)},
+        {"VELNODE3.DEF", kSevenLines}},
+       kKept3, 0},
+      {"a converted node", {{"VELLIST3.DEF", kConverted3}, {"VELNODE3.DEF", kSevenLines}},
+       {{"VELLIST3.DEF", kConverted3}, {"VELNODE3.DEF", kSevenLines}},
+       "VELNODE3.DEF has a seventh line: node 3 is already converted. Nothing was changed.\r\n",
+       1},
+      {"no node configuration", {{"VELLIST3.DEF", previousFile(2)}},
+       {{"VELLIST3.DEF", previousFile(2)}}, "File not found (53): VELNODE3.DEF\r\n", 1},
+      {"a short node configuration",
+       {{"VELLIST3.DEF", previousFile(1)}, {"VELNODE3.DEF", "DOORS.BAT\r\n 2 \r\nTITLE\r\n"}},
+       {{"VELLIST3.DEF", previousFile(1)}, {"VELNODE3.DEF", "DOORS.BAT\r\n 2 \r\nTITLE\r\n"}},
+       "Input past end of file (62): VELNODE3.DEF\r\n", 1},
+      {"no door menu file", {{"VELNODE3.DEF", kSixLines}}, {{"VELNODE3.DEF", kSixLines}},
+       "VELLIST3.DEF is missing or empty: there is nothing to convert.\r\n", 1},
+      {"an empty door menu file", {{"VELLIST3.DEF", ""}, {"VELNODE3.DEF", kSixLines}},
+       {{"VELLIST3.DEF", ""}, {"VELNODE3.DEF", kSixLines}},
+       "VELLIST3.DEF is missing or empty: there is nothing to convert.\r\n", 1},
+      {"a door menu file of 63 bytes",
+       {{"VELLIST3.DEF", previousSlot(1).substr(0, 63)}, {"VELNODE3.DEF", kSixLines}},
+       {{"VELLIST3.DEF", previousSlot(1).substr(0, 63)}, {"VELNODE3.DEF", kSixLines}},
+       "VELLIST3.DEF is missing or empty: there is nothing to convert.\r\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    writeFiles(dir, c.before);
+    auto result = testing::runWithInput({.argv = {VELUPGRD_PATH}, .dir = dir.path()}, "y\n3\nN\n");
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_EQ(result.output, pipedDialogue() + c.message);
+    EXPECT_EQ(dir.files(), c.after);
+  }
+}
+
+// Killed at every operation that changes a file, the node has its old files
+// or its converted door menu file (with VELLIST3.OLD whole beside it); the
+// next run gives the converted node, never a second conversion.
+TEST(UpgradeProgram, KilledAtAnyPointTheNextRunFinishesOrRedoesTheConversion) {
+  const Files before = {{"VELLIST3.DEF", previousFile(3)}, {"VELNODE3.DEF", kSixLines}};
+  const Files converted = {{"VELLIST3.DEF", kConverted3},
+                           {"VELLIST3.OLD", previousFile(3)},
+                           {"VELNODE3.DEF", kSevenLines}};
+  int kills = 0, finished = 0;
+  for (int at = 1;; ++at) {
+    SCOPED_TRACE(at);
+    testing::TempDir dir;
+    writeFiles(dir, before);
+    auto stopped = testing::runWithInput(
+        {.argv = {VELUPGRD_PATH}, .dir = dir.path(), .env = {"VEL_TEST_FILE_FAULT=kill@" + std::to_string(at)}},
+        "y\n3\nN\n");
+    if (stopped.exitStatus == 0) {
+      EXPECT_EQ(dir.files(), converted);
+      break;  // every operation of the run has had its kill
+    }
+    ASSERT_EQ(stopped.exitStatus, -1) << stopped.output;
+    ++kills;
+    Files left = dir.files();
+    EXPECT_EQ(left.at("VELLIST3.DEF") == kConverted3 ? previousFile(3) : left.at("VELLIST3.DEF"),
+              previousFile(3));
+    if (left.at("VELLIST3.DEF") == kConverted3) {
+      EXPECT_EQ(left.at("VELLIST3.OLD"), previousFile(3));
+      EXPECT_EQ(left.count("VELNODE3.$$$") ? left.at("VELNODE3.$$$") : left.at("VELNODE3.DEF"),
+                kSevenLines);
+    } else {
+      EXPECT_EQ(left.at("VELNODE3.DEF"), kSixLines);
+    }
+
+    // The sysop answers Y to the shell this time: a finished run keeps the
+    // stopped run's N, a redone one takes the new answer.
+    auto rerun = testing::runWithInput({.argv = {VELUPGRD_PATH}, .dir = dir.path()}, "y\n3\nY\n");
+    EXPECT_EQ(rerun.exitStatus, 0);
+    const std::string finishing =
+        "Completing the stopped conversion of node 3: VELLIST3.DEF is converted, VELNODE3.DEF "
+        "gets its seventh line.\r\n";
+    Files want = converted;
+    if (left.count("VELNODE3.$$$") && left.at("VELLIST3.DEF") == kConverted3) {
+      ++finished;
+      EXPECT_EQ(rerun.output, pipedDialogue("Y") + finishing + kKept3);
+    } else {
+      EXPECT_EQ(rerun.output, pipedDialogue("Y") + kKept3);
+      want["VELNODE3.DEF"] = std::string(kSixLines) + "Y\r\n";
+    }
+    EXPECT_EQ(dir.files(), want);
+  }
+  EXPECT_GE(kills, 10) << kills;
+  EXPECT_GE(finished, 1);
 }
 
 TEST(UpgradeProgram, RunsOnATerminal) {
@@ -299,12 +392,12 @@ TEST(UpgradeProgram, RunsOnATerminal) {
        {"Do you wish to shell when calling the doors (Y/N)? ", "n\r"}});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(dir.read("VELLIST3.DEF"), convertedRecord(1) + convertedRecord(2));
-  EXPECT_EQ(dir.read("VELNODE3.DEF"), std::string(kSixLines) + "Y\r\n");
+  EXPECT_EQ(dir.read("VELNODE3.DEF"), std::string(kSixLines) + "N\r\n");
 
   // The program's CR LF reaches the screen as CR CR LF (the terminal's output
   // processing), the echo of each answer as CR LF; the clear is xterm's.
   std::string want = std::string(kScreen) + "y\n" + kNodeQuestion + "3\n" + kShellQuestion +
-                     "n\n" + kFinished;
+                     "n\n" + kKept3;
   std::string screen;
   for (char c : want) screen += c == '\n' ? std::string("\r\n") : std::string(1, c);
   screen.replace(screen.find("\x1b[2J"), 4, "\x1b[H\x1b[2J");
