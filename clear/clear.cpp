@@ -83,6 +83,9 @@ int runClear(Platform& platform, const std::vector<std::string>& /*args*/) {
     // Nothing but a yes opens USERS.
     if (answer.empty() || (answer[0] != 'Y' && answer[0] != 'y')) return 0;
 
+    // Run in a directory without USERS, it would create an empty one: a
+    // missing file stops the run instead, and nothing is created.
+    check(platform.files.probe(kUsersFileName));
     RecordFile users;
     check(users.open(platform.files, kUsersFileName, kHostUserRecordSize));
     int64_t n = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "common/testing/fakes.h"
 #include "common/testing/child_process.h"
@@ -95,11 +96,10 @@ TEST_F(ClearTest, ARefusalInADirectoryWithoutUsersCreatesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(fp.dir.path()));
 }
 
-TEST_F(ClearTest, AMissingUsersFileIsCreatedEmpty) {
-  EXPECT_EQ(run("y\r"), 0);
-  EXPECT_TRUE(fp.dir.exists("USERS"));
-  EXPECT_EQ(fp.dir.read("USERS"), "");
-  EXPECT_EQ(fp.console.output, std::string(kDialogue) + "\r\n\r\nAll done!\r\n");
+TEST_F(ClearTest, AMissingUsersFileStopsTheRunAndNothingIsCreated) {
+  EXPECT_EQ(run("y\r"), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(fp.dir.path()));
+  EXPECT_EQ(fp.console.output, std::string(kDialogue) + "File not found (53): USERS\r\n");
 }
 
 TEST_F(ClearTest, EmptySlotsAreShownButLeftAsTheyAre) {
@@ -182,6 +182,77 @@ TEST(ClearProgram, ADirectoryInPlaceOfUsersStopsWithStatusOne) {
   auto result = testing::runWithInput({.argv = {VELCLEAR_PATH}, .dir = dir.path()}, "y\n");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.output, std::string(kDialogue) + "y\r\nPath/File access error (75): USERS\r\n");
+}
+
+// The built program in a directory without USERS, in one with an empty one,
+// and in one with USERS: the directory before and after, the console, the
+// exit status.
+TEST(ClearProgram, OnlyAnExistingUsersFileIsReset) {
+  const std::string r1 = userRecord("JOHN DOE", 42, 1);
+  const struct {
+    const char* what;
+    std::optional<std::string> before;
+    std::optional<std::string> after;
+    std::string output;
+    int status;
+  } cases[] = {
+      {"no USERS", std::nullopt, std::nullopt, "y\r\nFile not found (53): USERS\r\n", 1},
+      {"empty USERS", "", "", "y\r\n\r\n\r\nAll done!\r\n", 0},
+      {"one caller", r1, cleared(r1), "y\r\n 1  * \r\n\r\nAll done!\r\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    if (c.before) dir.write("USERS", *c.before);
+    auto result = testing::runWithInput({.argv = {VELCLEAR_PATH}, .dir = dir.path()}, "y\n");
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_EQ(result.output, std::string(kDialogue) + c.output);
+    if (c.after) {
+      EXPECT_EQ(dir.read("USERS"), *c.after);
+    } else {
+      EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
+  }
+}
+
+// Killed at every operation that changes a file (a record write half done
+// included), the built program leaves every record whole: reset, or as it
+// was, the reset ones first; a rerun completes the reset.
+TEST(ClearProgram, KilledAtAnyPointARerunCompletesTheReset) {
+  std::vector<std::string> records;
+  for (int r = 1; r <= 6; ++r) records.push_back(userRecord("CALLER " + std::to_string(r), 300 + r, r));
+  std::string before, after;
+  for (const std::string& r : records) {
+    before += r;
+    after += cleared(r);
+  }
+  int kills = 0;
+  for (int at = 1;; ++at) {
+    SCOPED_TRACE(at);
+    testing::TempDir dir;
+    dir.write("USERS", before);
+    auto stopped = testing::runWithInput(
+        {.argv = {VELCLEAR_PATH}, .dir = dir.path(), .env = {"VEL_TEST_FILE_FAULT=kill@" + std::to_string(at)}},
+        "y\n");
+    if (stopped.exitStatus == 0) {
+      EXPECT_EQ(dir.read("USERS"), after);
+      break;  // every operation of the run has had its kill
+    }
+    ASSERT_EQ(stopped.exitStatus, -1) << stopped.output;
+    ++kills;
+    const std::string left = dir.read("USERS");
+    ASSERT_EQ(left.size(), before.size());
+    size_t reset = 0;
+    while (reset < records.size() && left.substr(reset * 128, 128) == cleared(records[reset])) ++reset;
+    EXPECT_EQ(left.substr(reset * 128), before.substr(reset * 128));
+
+    auto rerun = testing::runWithInput({.argv = {VELCLEAR_PATH}, .dir = dir.path()}, "y\n");
+    EXPECT_EQ(rerun.exitStatus, 0);
+    EXPECT_EQ(rerun.output, std::string(kDialogue) +
+                                "y\r\n 1  *  2  *  3  *  4  *  5  *  6  * \r\n\r\nAll done!\r\n");
+    EXPECT_EQ(dir.read("USERS"), after);
+  }
+  EXPECT_GE(kills, 6) << kills;
 }
 
 TEST(ClearProgram, RunsOnATerminal) {
