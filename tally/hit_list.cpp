@@ -106,10 +106,11 @@ std::string hitListRow(const HitListEntry& entry, const UserStatRecord& stats,
   return row;
 }
 
-void writeHitList(FileSystem& fs, const std::string& name, Clock& clock, const HostUsers& host,
-                  StatsFile& stats) {
+void writeHitList(FileSystem& fs, const std::string& workName, const std::string& name,
+                  Clock& clock, const HostUsers& host, StatsFile& stats) {
   TextWriter out;
-  check(out.create(fs, name));
+  // Created where the bulletin goes, so that it can be renamed over it.
+  if (const Status s = out.create(fs, workName); !s.ok()) raiseFailure(s.code(), name);
 
   std::vector<HitListEntry> entries;
   for (int64_t i = 1; i <= stats.count(); ++i) {
@@ -123,7 +124,6 @@ void writeHitList(FileSystem& fs, const std::string& name, Clock& clock, const H
     stats.write(i, r);
     entries.push_back({i, std::move(n), ratio});
   }
-  stats.flush();
   sortHitList(entries);
 
   check(out.line(kEdge));
@@ -140,6 +140,7 @@ void writeHitList(FileSystem& fs, const std::string& name, Clock& clock, const H
     if ((k + 1) % 3 == 0) check(out.line(kSeparator));
   }
   check(out.line(kEdge));
+  check(out.sync());
   check(out.close());
 }
 

@@ -42,11 +42,12 @@ std::string ratioField(float ratio);
 std::string hitListRow(const HitListEntry& entry, const UserStatRecord& stats,
                        const HostUserRecord& host);
 
-// Creates the bulletin (replacing an old one), refreshes msgCallRatio of
-// every listed USERSTAT record (messages become 0 where calls is 0), and
-// writes the table in order of name.
-void writeHitList(FileSystem& fs, const std::string& name, Clock& clock, const HostUsers& host,
-                  StatsFile& stats);
+// Creates the bulletin as workName (a file it cannot create is reported under
+// the bulletin's name), refreshes msgCallRatio of every listed USERSTAT record
+// (messages become 0 where calls is 0), writes the table in order of name and
+// makes the file durable. The run's commit renames it to the bulletin's name.
+void writeHitList(FileSystem& fs, const std::string& workName, const std::string& name,
+                  Clock& clock, const HostUsers& host, StatsFile& stats);
 
 }  // namespace vel
 

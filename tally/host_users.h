@@ -25,6 +25,8 @@ class HostUsers {
   // Record n, 1 <= n <= count().
   HostUserRecord record(int64_t n) const;
   int callCount(int64_t n) const;
+  // The file's bytes, filled out to whole records.
+  std::string_view bytes() const { return bytes_; }
   // The 31-character name field as stored.
   std::string_view userName(int64_t n) const;
 
@@ -39,7 +41,9 @@ class HostUsers {
   std::string keys_;                  // the key of record n at (n - 1) * 32
   std::vector<uint8_t> keyLength_;
   // Open addressing: each slot holds a record number (0: empty) in its low
-  // half and the high half of its key's hash in its high half.
+  // half and the high half of its key's hash in its high half. (A standard
+  // unordered_map here costs VELTALLY about a fifth more processor time over
+  // a million callers-log records: bench/tally_bench.sh.)
   std::vector<uint64_t> slots_;
   uint64_t mask_ = 0;
 };

@@ -70,7 +70,6 @@ void StatisticsRun::startLog() {
 
 void StatisticsRun::endLog() {
   if (currentRecord_ > 0) saveCurrentCaller();
-  stats_.flush();
 }
 
 void StatisticsRun::handleRecord(int64_t number, std::string_view text, int slot) {

@@ -1,6 +1,7 @@
 // The USERSTAT rebuild and record access during the run.
 #include "tally/stats_file.h"
 
+#include <cstdio>
 #include <cstring>
 #include <span>
 
@@ -22,15 +23,37 @@ UserStatRecord decodeAt(const std::string& image, size_t at) {
       reinterpret_cast<const uint8_t*>(image.data()) + at, kSize));
 }
 
-// Creates name with bytes as its whole content and makes it durable.
-void writeDurably(FileSystem& fs, const std::string& name, const std::string& bytes) {
-  std::unique_ptr<File> f;
-  check(fs.open(name, OpenMode::kCreate, &f));
-  check(f->write(0, bytes.data(), bytes.size()));
-  check(f->sync());
+constexpr char kCopyMark[] = "VELTALLY COPY OF USERSTAT";
+
+uint64_t checksum(std::string_view bytes) {
+  uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+std::string closingMark(std::string_view records) {
+  char numbers[32];
+  std::snprintf(numbers, sizeof numbers, "%012llu%016llx",
+                static_cast<unsigned long long>(records.size()),
+                static_cast<unsigned long long>(checksum(records)));
+  std::string mark = kCopyMark;
+  mark.resize(33, ' ');
+  mark += numbers;
+  mark.resize(kSize, ' ');
+  return mark;
 }
 
 }  // namespace
+
+std::string tempFileCopy(const std::string& records) { return records + closingMark(records); }
+
+bool readTempFileCopy(const std::string& bytes, std::string* records) {
+  if (bytes.size() < kSize) return false;
+  const std::string_view copied = std::string_view(bytes).substr(0, bytes.size() - kSize);
+  if (std::string_view(bytes).substr(copied.size()) != closingMark(copied)) return false;
+  records->assign(copied);
+  return true;
+}
 
 RebuildResult rebuildStats(const std::string& old, const HostUsers& host) {
   const int64_t u = host.count();
@@ -67,35 +90,29 @@ RebuildResult rebuildStats(const std::string& old, const HostUsers& host) {
   return result;
 }
 
-void StatsFile::open(FileSystem& fs) {
+void StatsFile::load(FileSystem& fs) {
   fs_ = &fs;
-  check(file_.open(fs, kUserStatName, kUserStatRecordSize));
+  fromCopy_ = false;
+  if (fileExists(fs, kTempFileName)) {
+    std::string copy;
+    check(readWholeFile(fs, kTempFileName, &copy));
+    fromCopy_ = readTempFileCopy(copy, &previous_);
+  }
+  if (!fromCopy_) {
+    previous_.clear();
+    if (fileExists(fs, kUserStatName)) check(readWholeFile(fs, kUserStatName, &previous_));
+  }
 }
 
 int64_t StatsFile::rebuild(const HostUsers& host) {
-  FileSystem& fs = *fs_;
-  std::string old;
-  if (fileExists(fs, kTempFileName)) {
-    check(readWholeFile(fs, kTempFileName, &old));
-  } else {
-    uint64_t length = 0;
-    check(file_.fileLength(&length));
-    old.resize(static_cast<size_t>(length));
-    size_t got = 0;
-    check(file_.file()->read(0, old.data(), old.size(), &got));
-    old.resize(got);
-    writeDurably(fs, kTempWorkName, old);
-    check(fs.rename(kTempWorkName, kTempFileName));
+  if (!fromCopy_) {
+    // Any other TEMP.FIL is overwritten: it is not a copy this program made.
+    check(writeWholeFileDurably(*fs_, kTempWorkName, tempFileCopy(previous_)));
+    check(fs_->rename(kTempWorkName, kTempFileName));
   }
-  RebuildResult result = rebuildStats(old, host);
-  file_.close();
-  writeDurably(fs, kUserStatWorkName, result.image);
-  check(fs.rename(kUserStatWorkName, kUserStatName));
-  check(file_.open(fs, kUserStatName, kUserStatRecordSize));
-  check(fs.remove(kTempFileName));
+  RebuildResult result = rebuildStats(previous_, host);
   image_ = std::move(result.image);
-  dirty_.assign(image_.size() / kSize, false);
-  dirtyCount_ = 0;
+  previous_ = std::string();
   return result.hostLastRead;
 }
 
@@ -106,42 +123,8 @@ UserStatRecord StatsFile::read(int64_t r) const {
 void StatsFile::write(int64_t r, const UserStatRecord& record) {
   auto b = encodeUserStat(record);
   std::memcpy(image_.data() + static_cast<size_t>(r - 1) * kSize, b.data(), kSize);
-  const size_t i = static_cast<size_t>(r - 1);
-  if (!dirty_[i]) {
-    dirty_[i] = true;
-    ++dirtyCount_;
-  }
 }
 
-void StatsFile::flush() {
-  if (dirtyCount_ == 0) return;
-  // Changed records close together go out in one write, the unchanged ones
-  // between them with them: a write call costs about as much as 16 KiB of bytes.
-  constexpr size_t kGap = 256;
-  const size_t n = dirty_.size();
-  size_t i = 0;
-  while (i < n) {
-    if (!dirty_[i]) {
-      ++i;
-      continue;
-    }
-    size_t end = i + 1, last = i;
-    for (; end < n && end - last <= kGap; ++end)
-      if (dirty_[end]) last = end;
-    const size_t at = i * kSize, bytes = (last + 1 - i) * kSize;
-    check(file_.file()->write(at, image_.data() + at, bytes));
-    for (size_t k = i; k <= last; ++k) dirty_[k] = false;
-    i = last + 1;
-  }
-  dirtyCount_ = 0;
-}
-
-StatsFile::~StatsFile() {
-  if (!file_.isOpen() || dirtyCount_ == 0) return;
-  try {
-    flush();
-  } catch (const ProgramFailure&) {
-  }
-}
+void StatsFile::writeWork() { check(writeWholeFileDurably(*fs_, kUserStatWorkName, image_)); }
 
 }  // namespace vel

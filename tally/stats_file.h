@@ -16,11 +16,22 @@ namespace vel {
 
 inline constexpr char kUserStatName[] = "USERSTAT";
 // The copy of the previous USERSTAT. It only ever appears complete: it is
-// written as TEMP.$$$ and renamed once it is on disk.
+// written as TEMP.$$$ and renamed once it is on disk, and it ends in a
+// closing mark record that tells VELTALLY's own whole copy from any other
+// file of that common name.
 inline constexpr char kTempFileName[] = "TEMP.FIL";
 inline constexpr char kTempWorkName[] = "TEMP.$$$";
-// The rebuilt USERSTAT while it is written; renamed over USERSTAT in one step.
+// The new USERSTAT while a run is made; renamed over USERSTAT by the commit.
 inline constexpr char kUserStatWorkName[] = "USERSTAT.$$$";
+
+// The bytes of TEMP.FIL for the given USERSTAT bytes: the records unchanged,
+// then one 64-byte closing mark: "VELTALLY COPY OF USERSTAT" filled with
+// blanks to 33 characters, the length of the copied bytes in 12 decimal
+// digits, their FNV-1a 64-bit checksum in 16 hex digits, 3 blanks.
+std::string tempFileCopy(const std::string& records);
+// True, with the copied USERSTAT bytes, when bytes are such a copy and whole
+// (mark, length and checksum agree); false for any other file.
+bool readTempFileCopy(const std::string& bytes, std::string* records);
 
 struct RebuildResult {
   std::string image;         // the new USERSTAT, U records of 64 bytes
@@ -35,41 +46,36 @@ struct RebuildResult {
 // 3 characters takes the host's name and call count afresh.
 RebuildResult rebuildStats(const std::string& old, const HostUsers& host);
 
+// USERSTAT's records during a run, held in memory (64 bytes per caller): the
+// run changes no file until its commit puts USERSTAT.$$$ in place.
 class StatsFile {
  public:
-  StatsFile() = default;
-  // Writes what is held (see flush); errors then are lost, so flush().
-  ~StatsFile();
-  StatsFile(const StatsFile&) = delete;
-  StatsFile& operator=(const StatsFile&) = delete;
+  // Reads the previous records: from TEMP.FIL when it is VELTALLY's own whole
+  // copy (left by a run that stopped before its commit was done), else from
+  // USERSTAT; a missing USERSTAT is empty.
+  void load(FileSystem& fs);
+  // The previous records, as load read them (until the rebuild).
+  const std::string& previous() const { return previous_; }
 
-  // Opens USERSTAT for record access; a missing one is created empty.
-  void open(FileSystem& fs);
-
-  // Re-aligns USERSTAT with the host records and returns the host record read
-  // last (0: none). The previous records are first copied whole to TEMP.FIL and
-  // made durable; the new USERSTAT replaces the old one by rename; TEMP.FIL is
-  // deleted last. A TEMP.FIL found at the start is the complete copy left by a
-  // run that stopped inside its rebuild: the rebuild then starts from it, so the
-  // statistics it holds are restored and none are lost.
+  // Re-aligns the records with the host records and returns the host record
+  // read last (0: none). The previous records are first copied whole to
+  // TEMP.FIL (unless they came from it) and made durable; USERSTAT itself is
+  // not touched. TEMP.FIL stays until the run's commit removes it.
   int64_t rebuild(const HostUsers& host);
 
   int64_t count() const { return static_cast<int64_t>(image_.size() / kUserStatRecordSize); }
   // Record r, 1 <= r <= count().
   UserStatRecord read(int64_t r) const;
-  // Record r takes the new contents; the file has them after the next flush.
   void write(int64_t r, const UserStatRecord& record);
-  // Writes every record changed since the last flush. The run flushes at the
-  // end of each callers log and after the ratio pass, so a run that is killed
-  // inside a log leaves USERSTAT as it was after the last whole log.
-  void flush();
+
+  // Creates USERSTAT.$$$ with the records and makes it durable.
+  void writeWork();
 
  private:
   FileSystem* fs_ = nullptr;
-  RecordFile file_;
-  std::string image_;         // the records as the run has them
-  std::vector<bool> dirty_;   // per record: changed since the last flush
-  int64_t dirtyCount_ = 0;
+  std::string previous_;
+  bool fromCopy_ = false;  // previous_ came from TEMP.FIL
+  std::string image_;      // the records as the run has them
 };
 
 }  // namespace vel

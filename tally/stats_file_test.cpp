@@ -79,81 +79,109 @@ TEST(Rebuild, HostRecordLastRead) {
   }
 }
 
-TEST(StatsFile, RebuildReplacesUserstatAndLeavesNoWorkFiles) {
+// The closing mark of TEMP.FIL for oldStats(): 483 bytes and their checksum.
+const std::string kOldStatsMark =
+    "VELTALLY COPY OF USERSTAT        00000000048364e6c284e725aa00   ";
+
+TEST(StatsFile, TheRebuildKeepsAMarkedCopyAndLeavesUserstatToTheCommit) {
   testing::TempDir dir;
   auto fs = makePosixFileSystem(dir.path());
   dir.write("USERSTAT", oldStats());
   dir.write("TEMP.$$$", "left by a run stopped while it copied");
   StatsFile stats;
-  stats.open(*fs);
+  stats.load(*fs);
   EXPECT_EQ(stats.rebuild(HostUsers(hostFile())), 6);
-  EXPECT_EQ(dir.read("USERSTAT"), expectedStats());
-  EXPECT_FALSE(dir.exists("TEMP.FIL"));
+  EXPECT_EQ(dir.read("USERSTAT"), oldStats());
+  EXPECT_EQ(dir.read("TEMP.FIL"), oldStats() + kOldStatsMark);
   EXPECT_FALSE(dir.exists("TEMP.$$$"));
   EXPECT_FALSE(dir.exists("USERSTAT.$$$"));
 
-  // Record writes reach the file at a flush.
   UserStatRecord r = stats.read(2);
   EXPECT_EQ(r.messages, 20);
   r.messages = 21;
   stats.write(2, r);
   stats.write(6, r);
-  EXPECT_EQ(dir.read("USERSTAT"), expectedStats());
-  stats.flush();
+  stats.writeWork();
   std::string expected = expectedStats();
   const std::string rewritten = statRecord("BOB SMITH", 8, 21, 2.5f);
   expected.replace(64, 64, rewritten);
   expected.replace(5 * 64, 64, rewritten);
-  EXPECT_EQ(dir.read("USERSTAT"), expected);
+  EXPECT_EQ(dir.read("USERSTAT.$$$"), expected);
+  EXPECT_EQ(dir.read("USERSTAT"), oldStats());
 }
 
-TEST(StatsFile, MissingUserstatIsCreatedEmpty) {
+TEST(StatsFile, AMissingUserstatIsEmptyAndNotCreated) {
   testing::TempDir dir;
   auto fs = makePosixFileSystem(dir.path());
   StatsFile stats;
-  stats.open(*fs);
-  EXPECT_TRUE(dir.exists("USERSTAT"));
+  stats.load(*fs);
   stats.rebuild(HostUsers(hostRecord("Jane Roe", 5)));
-  EXPECT_EQ(dir.read("USERSTAT"), statRecord("Jane Roe", 5, 0));
+  stats.writeWork();
+  EXPECT_FALSE(dir.exists("USERSTAT"));
+  EXPECT_EQ(dir.read("TEMP.FIL"),
+            "VELTALLY COPY OF USERSTAT        000000000000cbf29ce484222325   ");
+  EXPECT_EQ(dir.read("USERSTAT.$$$"), statRecord("Jane Roe", 5, 0));
 }
 
-TEST(StatsFile, ATempFileLeftByAStoppedRunIsTheStatisticsToRebuildFrom) {
-  testing::TempDir dir;
-  auto fs = makePosixFileSystem(dir.path());
-  dir.write("TEMP.FIL", oldStats());
-  dir.write("USERSTAT", std::string(100, '\0'));  // the stopped run's half-made file
-  StatsFile stats;
-  stats.open(*fs);
-  stats.rebuild(HostUsers(hostFile()));
-  EXPECT_EQ(dir.read("USERSTAT"), expectedStats());
-  EXPECT_FALSE(dir.exists("TEMP.FIL"));
+// Only VELTALLY's own whole copy is rebuilt from; any other TEMP.FIL is
+// overwritten with the copy of the current USERSTAT.
+TEST(StatsFile, OnlyAWholeMarkedCopyInTempFilIsRebuiltFrom) {
+  const std::string current = concat({statRecord("JANE ROE", 3, 1), statRecord("BOB SMITH", 2, 2)});
+  const std::string fromCurrent = concat({statRecord("JANE ROE", 3, 1), statRecord("BOB SMITH", 2, 2),
+                                          blankStat(), statRecord("Al", 3, 0),
+                                          statRecord("Newuser", 1, 0), statRecord("jane roe", 2, 0)});
+  std::string badSum = oldStats() + kOldStatsMark;
+  badSum[100] ^= 1;
+  const struct {
+    const char* what;
+    std::string temp;
+    std::string rebuilt;
+  } cases[] = {
+      {"a whole copy", oldStats() + kOldStatsMark, expectedStats()},
+      {"an empty file", "", fromCurrent},
+      {"one record", statRecord("JANE ROE", 99, 99), fromCurrent},
+      {"another program's text", "TEMPORARY FILE OF ANOTHER PROGRAM\r\n", fromCurrent},
+      {"a copy without its mark", oldStats(), fromCurrent},
+      {"a copy cut short", (oldStats() + kOldStatsMark).substr(0, 500), fromCurrent},
+      {"a copy with a changed byte", badSum, fromCurrent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    auto fs = makePosixFileSystem(dir.path());
+    dir.write("USERSTAT", current);
+    dir.write("TEMP.FIL", c.temp);
+    StatsFile stats;
+    stats.load(*fs);
+    stats.rebuild(HostUsers(hostFile()));
+    stats.writeWork();
+    EXPECT_EQ(dir.read("USERSTAT.$$$"), c.rebuilt);
+    EXPECT_EQ(dir.read("USERSTAT"), current);
+    if (c.rebuilt == fromCurrent) {
+      EXPECT_EQ(dir.read("TEMP.FIL"),
+                current + "VELTALLY COPY OF USERSTAT        00000000012854e03b5f19910df9   ");
+    } else {
+      EXPECT_EQ(dir.read("TEMP.FIL"), c.temp);
+    }
+  }
 }
 
-TEST(StatsFile, AFailedRebuildLeavesUserstatAndACompleteTempFile) {
+TEST(StatsFile, AFailedCopyLeavesUserstatAndNoTempFile) {
   testing::TempDir dir;
   auto posix = makePosixFileSystem(dir.path());
   dir.write("USERSTAT", oldStats());
-  {
-    testing::FaultyFileSystem faulty(*posix);
-    faulty.failWrites["USERSTAT.$$$"] = kDiskFull;
-    StatsFile stats;
-    stats.open(faulty);
-    try {
-      stats.rebuild(HostUsers(hostFile()));
-      ADD_FAILURE() << "the rebuild went on";
-    } catch (const ProgramFailure& f) {
-      EXPECT_EQ(f.status.code(), kDiskFull);
-    }
+  testing::FaultyFileSystem faulty(*posix);
+  faulty.failWrites["TEMP.$$$"] = kDiskFull;
+  StatsFile stats;
+  stats.load(faulty);
+  try {
+    stats.rebuild(HostUsers(hostFile()));
+    ADD_FAILURE() << "the rebuild went on";
+  } catch (const ProgramFailure& f) {
+    EXPECT_EQ(f.status.code(), kDiskFull);
   }
   EXPECT_EQ(dir.read("USERSTAT"), oldStats());
-  EXPECT_EQ(dir.read("TEMP.FIL"), oldStats());
-  // A later USERSTAT change (a sysop's restore, say) is not what the next run
-  // starts from: the copy is.
-  dir.write("USERSTAT", "");
-  StatsFile stats;
-  stats.open(*posix);
-  stats.rebuild(HostUsers(hostFile()));
-  EXPECT_EQ(dir.read("USERSTAT"), expectedStats());
+  EXPECT_FALSE(dir.exists("TEMP.FIL"));
 }
 
 }  // namespace

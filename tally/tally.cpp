@@ -1,12 +1,17 @@
-// The statistics run in its order: banner, configuration, files, rebuild,
-// callers logs, bulletin.
+// The statistics run in its order: a stopped commit completed, banner,
+// configuration, rebuild, callers logs, bulletin, the commit.
 #include "tally/tally.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "common/byte_codec.h"
 #include "common/failure.h"
 #include "common/text_file.h"
 #include "tally/hit_list.h"
 #include "tally/host_users.h"
 #include "tally/keyword_matcher.h"
+#include "tally/run_commit.h"
 #include "tally/statistics_run.h"
 #include "tally/stats_file.h"
 #include "tally/tally_config.h"
@@ -28,9 +33,62 @@ void requireName(const std::string& name, const char* item) {
   if (name.empty()) raiseFailure(kBadFileName, std::string(item) + " in VELROSTR.DEF");
 }
 
-void tally(Platform& platform, const std::vector<std::string>& args) {
+// The length of a file that the run adds lines to; a missing one is created
+// empty, as the first run finds it.
+uint64_t lengthBefore(FileSystem& fs, const std::string& name) {
+  std::unique_ptr<File> f;
+  check(fs.open(name, OpenMode::kAppend, &f));
+  uint64_t length = 0;
+  check(f->size(&length));
+  return length;
+}
+
+constexpr size_t kHostNameWidth = 31;      // HostUserRecord userName
+constexpr size_t kUserStatNameWidth = 33;  // UserStatRecord userName
+
+// Whether any record of bytes (records of width bytes) holds a name.
+bool holdsNames(std::string_view bytes, size_t width, size_t nameWidth) {
+  for (size_t at = 0; at < bytes.size(); at += width) {
+    if (!trim(bytes.substr(at, std::min(nameWidth, bytes.size() - at))).empty()) return true;
+  }
+  return false;
+}
+
+// One run is one commit. Until its commit record is in place the run changes
+// nothing that it does not also own: USERSTAT, the call log, the excerpt file
+// and the bulletin stay as they were, and everything the run will change is
+// built in work files:
+//   1. The previous USERSTAT is copied whole to TEMP.FIL (synced, renamed into
+//      place, closed by a mark record); the rebuild and the counts are made
+//      on the records in memory, 64 bytes per caller.
+//   2. The lines for the call log and the excerpt file go to CALLLOG.$$$ and
+//      EXCERPT.$$$ as the callers logs are read, the bulletin to a work file
+//      beside it, the new USERSTAT to USERSTAT.$$$; each is synced.
+//   3. The commit record VELTALLY.CMT names these files and the lengths the
+//      call log and the excerpt file had before the run; it is written as
+//      VELTALLY.$$$, synced and renamed into place. That rename is the commit.
+//   4. The record is applied: the added lines are written at the recorded
+//      lengths and synced, the bulletin and USERSTAT renamed into place,
+//      TEMP.FIL and the work files removed, the record removed last.
+// Stopped before step 3 (killed, a failure, the disk full), the next run
+// starts over from the same files, reading the previous records from TEMP.FIL
+// when it is there. Stopped after it, the next start finds the record and
+// completes step 4 alone, without reading a callers log again: applying it
+// twice writes the same bytes at the same places. Either way the files end as
+// one uninterrupted run leaves them.
+int tally(Platform& platform, const std::vector<std::string>& args) {
   FileSystem& fs = platform.files;
-  showBanner(platform.console);
+  Console& console = platform.console;
+  showBanner(console);
+
+  RunCommit stopped;
+  if (readCommitRecord(fs, &stopped)) {
+    writeLine(console, std::string("A stopped run was committed: completing it from ") +
+                           kCommitRecordName + ". The callers logs are not read again.");
+    applyCommit(fs, stopped);
+    writeLine(console, "The stopped run is complete.");
+    return 0;
+  }
 
   const TallyCommand command = parseTallyCommand(args);
   const std::vector<std::string> logs = readCallersList(fs, command);
@@ -39,24 +97,52 @@ void tally(Platform& platform, const std::vector<std::string>& args) {
 
   requireName(config.usersFile, "USERS file");
   const HostUsers host = loadHostUsers(fs, config.usersFile);
-  requireName(config.callLogFile, "call log file");
-  TextWriter callLog;
-  check(callLog.openAppend(fs, config.callLogFile));
   StatsFile stats;
-  stats.open(fs);
+  stats.load(fs);
+  // A host file without callers (a damaged disk, a wrong path) would drop
+  // every caller's counters: stop before anything is touched.
+  if (!holdsNames(host.bytes(), kHostUserRecordSize, kHostNameWidth) &&
+      holdsNames(stats.previous(), kUserStatRecordSize, kUserStatNameWidth)) {
+    writeLine(console, config.usersFile + " holds no callers: " + kUserStatName +
+                           " would lose every caller's counters. Nothing was changed.");
+    return 1;
+  }
+
+  RunCommit commit;
+  requireName(config.callLogFile, "call log file");
+  commit.callLogFile = config.callLogFile;
+  commit.callLogLength = lengthBefore(fs, config.callLogFile);
+  commit.callLogWork = kCallLogWorkName;
   requireName(config.excerptFile, "excerpt file");
-  TextWriter excerpts;
-  check(excerpts.openAppend(fs, config.excerptFile));
+  commit.excerptFile = config.excerptFile;
+  commit.excerptLength = lengthBefore(fs, config.excerptFile);
+  const bool excerptsInCallLog = upperCase(config.excerptFile) == upperCase(config.callLogFile);
+  if (!excerptsInCallLog) commit.excerptWork = kExcerptWorkName;
 
   const int64_t hostLastRead = stats.rebuild(host);
 
-  StatisticsRun run(platform.console, matcher, host, stats, callLog, excerpts, hostLastRead);
+  TextWriter callLog, excerptFile;
+  check(callLog.create(fs, commit.callLogWork));
+  if (!excerptsInCallLog) check(excerptFile.create(fs, commit.excerptWork));
+  TextWriter& excerpts = excerptsInCallLog ? callLog : excerptFile;
+  StatisticsRun run(console, matcher, host, stats, callLog, excerpts, hostLastRead);
   for (const std::string& log : logs) run.processCallersLog(fs, log);
-  check(callLog.close());
-  check(excerpts.close());
+  for (TextWriter* w : {&callLog, &excerptFile}) {
+    if (!w->isOpen()) continue;
+    check(w->sync());
+    check(w->close());
+  }
 
-  if (!config.bulletinFile.empty())
-    writeHitList(fs, config.bulletinFile, platform.clock, host, stats);
+  if (!config.bulletinFile.empty()) {
+    commit.bulletinFile = config.bulletinFile;
+    commit.bulletinWork = workFileName(config.bulletinFile);
+    writeHitList(fs, commit.bulletinWork, config.bulletinFile, platform.clock, host, stats);
+  }
+  stats.writeWork();
+
+  writeCommitRecord(fs, commit);
+  applyCommit(fs, commit);
+  return 0;
 }
 
 }  // namespace
@@ -64,7 +150,7 @@ void tally(Platform& platform, const std::vector<std::string>& args) {
 int runTally(Platform& platform, const std::vector<std::string>& args) {
   int status = 0;
   try {
-    tally(platform, args);
+    status = tally(platform, args);
   } catch (const ProgramFailure& failure) {
     writeLine(platform.console, failure.status.platformMessage());
     status = 1;

@@ -1,10 +1,16 @@
-// VELTALLY as a whole: the console, the failure policy, a run killed inside
-// its rebuild, and the real program under a chosen clock.
+// VELTALLY as a whole: the console, the failure policy, the guards against a
+// wrong step, and runs stopped at every file operation (killed, or the disk
+// full) and run again, in process and as the built program.
 #include "tally/tally.h"
 
 #include <signal.h>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 
 #include "common/platform/posix_platform.h"
 #include "common/testing/child_process.h"
@@ -15,6 +21,7 @@
 namespace vel {
 namespace {
 
+using testing::blankStat;
 using testing::concat;
 using testing::crlf;
 using testing::hostRecord;
@@ -117,74 +124,330 @@ TEST(Tally, AFailedOperationStopsTheRunWithThePlatformsMessage) {
   }
 }
 
-TEST(Tally, WhatWasWrittenBeforeAFailureStaysWritten) {
+// The closing mark of the copy of oldStats() in TEMP.FIL.
+const std::string kOldStatsMark =
+    "VELTALLY COPY OF USERSTAT        000000000192bc5ffc6ba1449624   ";
+
+TEST(Tally, AFailureLeavesEveryFileAsItWas) {
   testing::FakePlatform fp;
   setUp(fp.dir);
   fp.dir.write("CALLERS.LST", crlf({"LOG1", "LOG2"}));
+  fp.dir.write("CALL.LOG", "EARLIER LINE\r\n");
   Platform p = fp.platform();
   EXPECT_EQ(runTally(p, {"CALLERS.LST", "2"}), 1);
   EXPECT_EQ(fp.console.output.substr(fp.console.output.rfind("\r\n", fp.console.output.size() - 3)),
             "\r\nFile not found (53): LOG2\r\n");
-  // The first log was counted; no bulletin, so the ratios are the old ones.
-  EXPECT_EQ(fp.dir.read("USERSTAT"),
-            concat({statRecord("JANE ROE", 5, 11, 2.5f), statRecord("BOB SMITH", 9, 32, 3.75f)}));
-  const std::string log = callersLog();
-  EXPECT_EQ(fp.dir.read("CALL.LOG"), crlf({log.substr(0, 64), "BOB SMITH  and off at :  ",
-                                                log.substr(4 * 64, 64)}));
+  // The first log was read, but nothing of it is applied.
+  EXPECT_EQ(fp.dir.read("USERSTAT"), oldStats());
+  EXPECT_EQ(fp.dir.read("CALL.LOG"), "EARLIER LINE\r\n");
+  EXPECT_EQ(fp.dir.read("EXCERPT"), "");
   EXPECT_FALSE(fp.dir.exists("BULLET"));
+  EXPECT_FALSE(fp.dir.exists("VELTALLY.CMT"));
+  EXPECT_EQ(fp.dir.read("TEMP.FIL"), oldStats() + kOldStatsMark);
 
-  // A bulletin that cannot be created leaves the ratios of the previous run.
+  // A bulletin that cannot be created: reported under its own name.
   testing::FakePlatform fq;
   setUp(fq.dir);
   fq.dir.write("VELROSTR.DEF", "USERS,NODIR\\BULLET,CALL.LOG,EXCERPT\r\n");
   Platform q = fq.platform();
   EXPECT_EQ(runTally(q, {"CALLERS.LST", "1"}), 1);
-  EXPECT_NE(fq.console.output.find("\r\nPath not found (76): NODIR\\BULLET\r\n"), std::string::npos);
-  EXPECT_EQ(fq.dir.read("USERSTAT"),
-            concat({statRecord("JANE ROE", 5, 11, 2.5f), statRecord("BOB SMITH", 9, 32, 3.75f)}));
+  const std::string tail = "\r\nPath not found (76): NODIR\\BULLET\r\n";
+  EXPECT_EQ(fq.console.output.substr(fq.console.output.size() - tail.size()), tail);
+  EXPECT_EQ(fq.dir.read("USERSTAT"), oldStats());
+  EXPECT_EQ(fq.dir.read("CALL.LOG"), "");
 }
 
-TEST(Tally, ARunKilledInsideItsRebuildLosesNothing) {
-  // The uninterrupted run, and USERSTAT as the rebuild alone leaves it.
+// A forked copy of the test runs VELTALLY in process over the real files,
+// killed (SIGKILL: no destructor runs, nothing is flushed) at the killAt-th
+// operation that changes a file.
+TEST(Tally, ARunKilledAtAnyFileOperationLosesNothing) {
+  // The uninterrupted run.
   testing::FakePlatform whole;
   setUp(whole.dir);
   Platform wp = whole.platform();
   ASSERT_EQ(runTally(wp, {"CALLERS.LST", "1"}), 0);
   const std::string expected = whole.dir.read("USERSTAT");
-  const std::string rebuilt = rebuildStats(oldStats(), HostUsers(hostFile())).image;
 
   int kills = 0;
   for (int killAt = 1;; ++killAt) {
     SCOPED_TRACE(killAt);
     testing::FakePlatform fp;
     setUp(fp.dir);
-    // Killed at operation killAt until USERSTAT is first written after the
-    // rebuild (the end of the first callers log).
     const testing::ForkOutcome outcome = testing::runForked([&] {
       auto posix = makePosixFileSystem(fp.dir.path());
-      testing::KillingFileSystem fs(*posix, killAt, kUserStatName);
+      testing::KillingFileSystem fs(*posix, killAt);
       Platform p{fp.clock, fp.console, fp.keyboard, fp.line, fs, fp.waiter};
       return runTally(p, {"CALLERS.LST", "1"}) == 0 ? 0 : 2;
     });
     if (outcome.exited) {
       ASSERT_EQ(outcome.status, 0);
-      break;  // every operation up to the end of the log has had its kill
+      break;  // every operation of the run has had its kill
     }
     ASSERT_EQ(outcome.signal, SIGKILL);
     ++kills;
-    // Killed anywhere, USERSTAT is whole: the old file or the rebuilt one.
+    // Killed anywhere, USERSTAT is whole: the old file or the new one.
     const std::string left = fp.dir.read("USERSTAT");
-    EXPECT_TRUE(left == oldStats() || left == rebuilt) << testing::padded(left, 8);
+    EXPECT_TRUE(left == oldStats() || left == expected) << testing::padded(left, 8);
     if (fp.dir.exists("TEMP.FIL")) {
-      EXPECT_EQ(fp.dir.read("TEMP.FIL"), oldStats());
+      EXPECT_EQ(fp.dir.read("TEMP.FIL"), oldStats() + kOldStatsMark);
     }
 
     Platform p = fp.platform();
     ASSERT_EQ(runTally(p, {"CALLERS.LST", "1"}), 0) << fp.console.output;
     EXPECT_EQ(fp.dir.read("USERSTAT"), expected);
-    for (const char* work : {"TEMP.FIL", "TEMP.$$$", "USERSTAT.$$$"}) EXPECT_FALSE(fp.dir.exists(work));
+    EXPECT_EQ(fp.dir.read("CALL.LOG"), whole.dir.read("CALL.LOG"));
+    for (const char* work : {"TEMP.FIL", "TEMP.$$$", "USERSTAT.$$$", "CALLLOG.$$$", "EXCERPT.$$$",
+                             "BULLET.$$$", "VELTALLY.$$$", "VELTALLY.CMT"})
+      EXPECT_FALSE(fp.dir.exists(work)) << work;
   }
   EXPECT_GE(kills, 15);  // opens, copy, sync and rename of TEMP.FIL, new USERSTAT, ...
+}
+
+// Three callers logs of a night: logons, messages, excerpts and ends of call
+// of the three callers, a caller still on at the end of a log.
+std::vector<std::string> nightLogs() {
+  return {
+      callersLog(),
+      concat({logRecord("  Msg # 4"), logRecord("JANE ROE from DAYTON on at 11:00"),
+              logRecord("  Msg # 5"), logRecord("  Msg # 6"),
+              logRecord("  Wall street is up >> Jane"), logRecord("Downloaded GAME.ZIP"),
+              logRecord("JANE ROE from DAYTON off at"), logRecord("NOBODY from MARS on at 11:30"),
+              logRecord("  Msg # 7"), logRecord("BOB SMITH from RENO on at 11:40"),
+              logRecord("  Msg # 8")}),
+      concat({logRecord("  Msg # 9"), logRecord("BOB SMITH from RENO on at 12:00"),
+              logRecord("  Ski trip on sunday >> Bob"), logRecord("  Msg # 10"),
+              logRecord("BOB SMITH from RENO off at"), logRecord("JANE ROE from DAYTON on at 12:30"),
+              logRecord("  Msg # 11"), logRecord("  Msg # 12"),
+              logRecord("JANE ROE from DAYTON off at")}),
+  };
+}
+
+using DirFiles = std::map<std::string, std::string>;
+
+// libfaketime's library, preloaded by hand: under the faketime command the
+// program would be the wrapper's child, and a kill would read as exit 1.
+std::string faketimeLibrary() {
+  for (const auto& dir : std::filesystem::directory_iterator("/usr/lib")) {
+    const std::filesystem::path lib = dir.path() / "faketime" / "libfaketime.so.1";
+    if (std::filesystem::exists(lib)) return lib.string();
+  }
+  return "libfaketime.so.1";
+}
+
+struct BuiltRun {
+  int status;           // the exit status; 128 + 9 when killed by SIGKILL
+  std::string console;  // what it wrote to standard output
+};
+
+// The built VELTALLY over the first `logs` callers logs, at a fixed date, with
+// the test-only file fault (empty: none).
+BuiltRun runBuilt(const testing::TempDir& dir, size_t logs, const std::string& fault = "") {
+  testing::ChildOptions options{
+      .argv = {VELTALLY_PATH, "CALLERS.LST", std::to_string(logs)},
+      .dir = dir.path(),
+      .env = {"FAKETIME=@1991-03-04 10:00:00", "LD_PRELOAD=" + faketimeLibrary()},
+      .input = testing::Stdio::kNull,
+      .errorsToOutput = false};
+  if (!fault.empty()) options.env.push_back("VEL_TEST_FILE_FAULT=" + fault);
+  testing::ChildProcess child(std::move(options));
+  if (!child.waitExit()) return {-1, child.output()};
+  return {child.termSignal() ? 128 + child.termSignal() : child.exitStatus(), child.output()};
+}
+
+void setUpNight(const testing::TempDir& dir, size_t logs) {
+  dir.write("USERS", concat({hostFile(), hostRecord("Carol King", 2)}));
+  dir.write("USERSTAT", oldStats());
+  dir.write("CALL.LOG", "A LINE OF AN EARLIER NIGHT\r\n");
+  std::vector<std::string> night = nightLogs();
+  night.resize(logs);
+  testing::writeRunFiles(dir, night);
+}
+
+const std::string kCompleting =
+    "A stopped run was committed: completing it from VELTALLY.CMT. The callers logs are not "
+    "read again.\r\nThe stopped run is complete.\r\n";
+
+// A night's run of the built program, and the directory it starts from and
+// leaves.
+struct Night {
+  explicit Night(size_t logCount) : logs(logCount) {
+    testing::TempDir whole;
+    setUpNight(whole, logs);
+    before = whole.files();
+    clean = runBuilt(whole, logs);
+    after = whole.files();
+  }
+  size_t logs;
+  DirFiles before, after;
+  BuiltRun clean;
+};
+
+// A run stopped before its commit leaves every file it changes as it was.
+void expectUncommittedLeftAsItWas(const DirFiles& left, const DirFiles& before) {
+  if (left.count("VELTALLY.CMT")) return;
+  EXPECT_EQ(left.at("USERSTAT"), before.at("USERSTAT"));
+  EXPECT_EQ(left.at("CALL.LOG"), before.at("CALL.LOG"));
+  // The excerpt file did not exist: it is missing still, or was created empty.
+  EXPECT_EQ(left.count("EXCERPT") ? left.at("EXCERPT") : "", "");
+  EXPECT_EQ(left.count("BULLET"), 0u);
+}
+
+// Runs the night with the file fault ("kill" or "full") at its first, second,
+// ... operation until a run gets through; stopped(dir) checks each stopped
+// run and brings the directory to the uninterrupted result. Returns the
+// number of stopped runs.
+int faultEveryOperation(const Night& night, const std::string& kind,
+                        const std::function<void(const testing::TempDir&, const BuiltRun&)>& stopped) {
+  int stops = 0;
+  for (int at = 1;; ++at) {
+    SCOPED_TRACE(kind + "@" + std::to_string(at));
+    testing::TempDir dir;
+    setUpNight(dir, night.logs);
+    const BuiltRun run = runBuilt(dir, night.logs, kind + "@" + std::to_string(at));
+    if (run.status == 0) {
+      EXPECT_EQ(dir.files(), night.after);
+      return stops;  // every operation of the run has had its fault
+    }
+    ++stops;
+    stopped(dir, run);
+    EXPECT_EQ(dir.files(), night.after);
+    if (::testing::Test::HasFatalFailure()) return stops;
+  }
+}
+
+// Killed with SIGKILL at every operation that changes a file, over two and
+// over three callers logs: each stopped run is followed by a rerun (one that
+// completes a committed run is itself killed at each of its operations
+// first), and the directory then holds exactly what one uninterrupted run
+// leaves, every file byte for byte, no work file left.
+TEST(TallyProgram, AStoppedRunAndItsRerunCountEveryLogExactlyOnce) {
+  int kills = 0;
+  for (size_t logs : {2u, 3u}) {
+    SCOPED_TRACE(logs);
+    const Night night(logs);
+    ASSERT_EQ(night.clean.status, 0) << night.clean.console;
+    ASSERT_NE(night.after.at("USERSTAT"), night.before.at("USERSTAT"));
+    kills += faultEveryOperation(night, "kill", [&](const testing::TempDir& dir, const BuiltRun& run) {
+      ASSERT_EQ(run.status, 137) << run.console;
+      expectUncommittedLeftAsItWas(dir.files(), night.before);
+      if (!dir.exists("VELTALLY.CMT")) {
+        const BuiltRun rerun = runBuilt(dir, logs);
+        ASSERT_EQ(rerun.status, 0) << rerun.console;
+        EXPECT_EQ(rerun.console, night.clean.console);
+        return;
+      }
+      // The completion is killed at each of its own operations in turn:
+      // applied again and again, it still writes every byte once.
+      for (int again = 1;; ++again) {
+        SCOPED_TRACE(again);
+        const BuiltRun completion = runBuilt(dir, logs, "kill@" + std::to_string(again));
+        if (completion.status == 0) {
+          EXPECT_EQ(completion.console, crlf(kBanner) + kCompleting);
+          return;
+        }
+        ASSERT_EQ(completion.status, 137) << completion.console;
+        ++kills;
+        ASSERT_TRUE(dir.exists("VELTALLY.CMT"));
+      }
+    });
+  }
+  EXPECT_GE(kills, 100) << kills;
+}
+
+// The disk fills up at each write in turn: the run stops with the message
+// and exit status 1, and a rerun with room gives the uninterrupted result.
+TEST(TallyProgram, AFullDiskStopsTheRunAndARerunWithRoomFinishesIt) {
+  const Night night(2);
+  ASSERT_EQ(night.clean.status, 0) << night.clean.console;
+  const int failures =
+      faultEveryOperation(night, "full", [&](const testing::TempDir& dir, const BuiltRun& run) {
+        ASSERT_EQ(run.status, 1) << run.console;
+        const std::string message = "Disk full (61)\r\n";
+        ASSERT_GE(run.console.size(), message.size());
+        EXPECT_EQ(run.console.substr(run.console.size() - message.size()), message);
+        expectUncommittedLeftAsItWas(dir.files(), night.before);
+        ASSERT_EQ(runBuilt(dir, night.logs).status, 0);
+      });
+  EXPECT_GE(failures, 20) << failures;
+}
+
+// A host file without callers would drop every caller's counters: the built
+// program stops before it touches a file, unless USERSTAT holds no caller.
+TEST(TallyProgram, AHostFileWithoutCallersIsRefusedWhileUserstatHoldsAny) {
+  const std::string refused =
+      "USERS holds no callers: USERSTAT would lose every caller's counters. Nothing was "
+      "changed.\r\n";
+  const struct {
+    const char* what;
+    std::string users;
+    std::optional<std::string> userstat;
+    bool refuse;
+  } cases[] = {
+      {"an empty USERS", "", oldStats(), true},
+      {"a USERS of blank records", concat({hostRecord("", 0), hostRecord("", 3)}), oldStats(), true},
+      {"an empty USERS and no USERSTAT", "", std::nullopt, false},
+      {"an empty USERS and a USERSTAT of blank records", "", concat({blankStat(), blankStat()}),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    setUp(dir);
+    dir.write("USERS", c.users);
+    if (c.userstat) {
+      dir.write("USERSTAT", *c.userstat);
+    } else {
+      std::remove(dir.file("USERSTAT").c_str());
+    }
+    dir.write("TEMP.FIL", "A FILE OF ANOTHER PROGRAM\r\n");
+    const DirFiles before = dir.files();
+    const BuiltRun run = runBuilt(dir, 1);
+    if (c.refuse) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.console, crlf(kBanner) + refused);
+      EXPECT_EQ(dir.files(), before);
+    } else {
+      EXPECT_EQ(run.status, 0) << run.console;
+      EXPECT_EQ(dir.read("USERSTAT"), "");
+      EXPECT_FALSE(dir.exists("TEMP.FIL"));
+    }
+  }
+}
+
+// Only a TEMP.FIL that VELTALLY recognises as its own whole copy of USERSTAT
+// is rebuilt from; any other is overwritten from the current USERSTAT.
+TEST(TallyProgram, OnlyItsOwnWholeCopyInTempFilIsRecovered) {
+  const std::string fromUserstat =
+      concat({statRecord("JANE ROE", 5, 11, 11.0f / 5), statRecord("BOB SMITH", 9, 32, 32.0f / 9)});
+  const std::string copy = concat({statRecord("BOB SMITH", 8, 40), statRecord("JANE ROE", 4, 20)});
+  const std::string copyMark = "VELTALLY COPY OF USERSTAT        00000000012870827baca253b283   ";
+  const struct {
+    const char* what;
+    std::string temp;
+    std::string userstat;
+  } cases[] = {
+      {"an empty TEMP.FIL", "", fromUserstat},
+      {"a one-record TEMP.FIL", statRecord("JANE ROE", 1, 0), fromUserstat},
+      {"another program's text", "SORT WORK FILE\r\nLINE 2\r\n", fromUserstat},
+      {"a copy without its mark", copy, fromUserstat},
+      {"a copy cut inside its mark", copy + copyMark.substr(0, 40), fromUserstat},
+      {"VELTALLY's own whole copy", copy + copyMark,
+       concat({statRecord("JANE ROE", 5, 21, 21.0f / 5), statRecord("BOB SMITH", 9, 42, 42.0f / 9)})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    setUp(dir);
+    dir.write("TEMP.FIL", c.temp);
+    const BuiltRun run = runBuilt(dir, 1);
+    EXPECT_EQ(run.status, 0) << run.console;
+    std::vector<std::string> console = kBanner;
+    for (int i = 0; i < 6; ++i)
+      console.push_back(" " + std::to_string(i + 1) + "::" + callersLog().substr(i * 64, 64));
+    EXPECT_EQ(run.console, crlf(console));
+    EXPECT_EQ(dir.read("USERSTAT"), c.userstat);
+    EXPECT_FALSE(dir.exists("TEMP.FIL"));
+  }
 }
 
 // The real program, at a chosen date, with the console on standard output.
