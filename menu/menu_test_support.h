@@ -83,8 +83,8 @@ inline std::string doorLine(int n, const DoorRecord& door) {
 struct MenuFixture {
   MenuFixture() : faulty(*fake.files), platform(makePlatform()), m(platform) {}
   Platform makePlatform() {
-    return Platform{fake.clock, fake.console, fake.keyboard, fake.line,
-                    faulty,     fake.waiter,  fake.inheritedLine};
+    return Platform{fake.clock, fake.console, fake.keyboard,     fake.line,
+                    faulty,     fake.waiter,  fake.inheritedLine, fake.errors};
   }
   // Remote caller JOHN DOE at level 50 on COM2 at 2400, node 1, whose time
   // ends at endMinute on 01-15-1990.

@@ -11,6 +11,7 @@
 #include "common/door_lock.h"
 #include "common/door_menu_file.h"
 #include "common/platform/posix_platform.h"
+#include "common/platform/process_start.h"
 #include "common/record_file.h"
 #include "common/text_file.h"
 
@@ -76,9 +77,17 @@ int writeSample(const std::string& root) {
   return 0;
 }
 
+const ProgramInfo kInfo = {
+    "velsample", "4.0", "velsample DIR",
+    "Lays out a ready demo node under DIR (drive C: is DIR/c): the host's files in\n"
+    "C:\\RBBS and the doors directory C:\\DOORS with six sample doors.",
+    "  DIR/c/DOORS/VELNODE1.DEF, DORINFO1.DEF, VELLIST1.DEF, VELLATCH (written)\n"
+    "  DIR/c/RBBS/MESSAGES (written)\n"};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int status = startProcess(argc, argv, kInfo); status >= 0) return status;
   if (argc != 2) {
     std::fprintf(stderr, "usage: velsample DIR\n");
     return 2;

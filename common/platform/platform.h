@@ -3,6 +3,8 @@
 #ifndef VEL_COMMON_PLATFORM_PLATFORM_H
 #define VEL_COMMON_PLATFORM_PLATFORM_H
 
+#include <string_view>
+
 #include "common/platform/clock.h"
 #include "common/platform/console.h"
 #include "common/platform/file_system.h"
@@ -20,6 +22,25 @@ class InputWaiter {
   virtual void waitForInput(int timeoutMs) = 0;
 };
 
+// Standard error: one line for each failure a program reports, naming the
+// file or device and the system's reason, for scripts and the host runner.
+class ErrorOutput {
+ public:
+  virtual ~ErrorOutput() = default;
+  // Writes text and a line end.
+  virtual void writeLine(std::string_view text) = 0;
+};
+
+// Takes the lines and keeps none: the standard error of a Platform built
+// without one.
+inline ErrorOutput& discardedErrors() {
+  struct Discarded : ErrorOutput {
+    void writeLine(std::string_view) override {}
+  };
+  static Discarded discarded;
+  return discarded;
+}
+
 struct Platform {
   Clock& clock;
   Console& console;
@@ -29,6 +50,7 @@ struct Platform {
   InputWaiter& waiter;
   // Only the door menu reads it; the other programs keep the default.
   InheritedLine& inheritedLine = noInheritedLine();
+  ErrorOutput& errors = discardedErrors();
 };
 
 }  // namespace vel

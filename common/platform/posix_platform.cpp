@@ -8,6 +8,7 @@
 #include "common/platform/posix_inherited_line.h"
 #include "common/platform/posix_serial_line.h"
 #include "common/platform/posix_terminal.h"
+#include "common/platform/process_start.h"
 
 namespace vel {
 namespace {
@@ -42,7 +43,7 @@ struct PosixPlatform::Parts {
   std::unique_ptr<FileSystem> files = withTestFileFault(makePosixFileSystem("."));
   PosixWaiter waiter{console, keyboard, line};
   PosixInheritedLine inheritedLine;
-  Platform platform{clock, console, keyboard, line, *files, waiter, inheritedLine};
+  Platform platform{clock, console, keyboard, line, *files, waiter, inheritedLine, standardError()};
 };
 
 PosixPlatform::PosixPlatform() : parts_(std::make_unique<Parts>()) {}

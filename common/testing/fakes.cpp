@@ -206,7 +206,7 @@ std::map<std::string, std::string> TempDir::files() const {
 FakePlatform::FakePlatform() : files(makePosixFileSystem(dir.path())) {}
 
 Platform FakePlatform::platform() {
-  return Platform{clock, console, keyboard, line, *files, waiter, inheritedLine};
+  return Platform{clock, console, keyboard, line, *files, waiter, inheritedLine, errors};
 }
 
 }  // namespace vel::testing

@@ -52,6 +52,13 @@ class FakeConsole : public Console {
   std::string output;
 };
 
+// Records the lines written to standard error.
+class FakeErrorOutput : public ErrorOutput {
+ public:
+  void writeLine(std::string_view text) override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
+
 // A scripted keyboard. Characters of the script are keys: "\r" Enter, "\b"
 // Backspace, "\x1b" ESC; f1(), up() and down() add those keys. readLine takes
 // the script up to the next "\r" or "\n". After the script has run out,
@@ -156,6 +163,7 @@ struct FakePlatform {
   std::unique_ptr<FileSystem> files;
   FakeWaiter waiter{clock};
   FakeInheritedLine inheritedLine;
+  FakeErrorOutput errors;
   Platform platform();
 };
 

@@ -1,0 +1,21 @@
+// The --help and --version texts of the programs and tools.
+#include "common/platform/process_start.h"
+
+namespace vel {
+
+std::string helpText(const ProgramInfo& info) {
+  std::string t = std::string("Usage: ") + info.usage + "\n";
+  t += std::string(info.purpose) + "\n\n";
+  t += "Files:\n";
+  t += info.files;
+  t += "\nManual: man " + std::string(info.name) +
+       ", and the sysop's manual: docs/ of the source tree,\n"
+       "installed in share/doc/velmora.\n";
+  return t;
+}
+
+std::string versionText(const ProgramInfo& info) {
+  return std::string(info.name) + " " + info.version + " (Velmora door menu)\n";
+}
+
+}  // namespace vel
