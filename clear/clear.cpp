@@ -111,6 +111,7 @@ int runClear(Platform& platform, const std::vector<std::string>& /*args*/) {
     progress.breakLine();
     writeLine(cons, failure.status.platformMessage());
     cons.flush();
+    platform.errors.writeLine(failureLine("VELCLEAR", failure.status));
     return 1;
   }
 }

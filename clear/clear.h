@@ -22,7 +22,8 @@ bool isEmptyUserSlot(std::span<const uint8_t> record);
 std::vector<uint8_t> withCallCountCleared(std::span<const uint8_t> record);
 
 // One run of VELCLEAR (it takes no arguments). Its lines go to the console
-// device; a failure stops the run with the platform's message and the result
+// device; a failure stops the run with the platform's message (and the file
+// and the reason on standard error) and the result
 // 1, the records reset until then staying reset. Otherwise the result is 0.
 int runClear(Platform& platform, const std::vector<std::string>& args);
 

@@ -1,7 +1,9 @@
 // Failure codes, their texts and the mapping from the operating system's errors.
 #include "common/failure.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 
 namespace vel {
 
@@ -57,6 +59,47 @@ std::string Status::platformMessage() const {
   std::string m = std::string(failureText(code_)) + " (" + std::to_string(code_) + ")";
   if (!detail_.empty()) m += ": " + detail_;
   return m;
+}
+
+}  // namespace vel
+
+namespace vel {
+namespace {
+
+// "Path/File access error" -> "path/file access error"; "Device I/O error"
+// -> "device I/O error".
+std::string lowerCaseWords(std::string text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    bool allUpper = true;
+    for (size_t i = start; i < end; ++i)
+      if (std::islower(static_cast<unsigned char>(text[i]))) allUpper = false;
+    if (!allUpper) {
+      for (size_t i = start; i < end; ++i)
+        text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    }
+    start = end + 1;
+  }
+  return text;
+}
+
+}  // namespace
+
+Status Status::fromErrno(int err, std::string detail) {
+  Status s = failure(failureCodeFromErrno(err), std::move(detail));
+  s.reason_ = std::strerror(err);
+  return s;
+}
+
+std::string failureLine(std::string_view program, const Status& failure) {
+  std::string line(program);
+  line += ": ";
+  if (!failure.detail().empty()) line += failure.detail() + ": ";
+  line += lowerCaseWords(failureText(failure.code()));
+  if (!failure.reason().empty()) line += " (" + failure.reason() + ")";
+  return line;
 }
 
 }  // namespace vel

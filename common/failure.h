@@ -4,6 +4,7 @@
 #define VEL_COMMON_FAILURE_H
 
 #include <string>
+#include <string_view>
 
 namespace vel {
 
@@ -29,7 +30,8 @@ const char* failureText(int code);
 int failureCodeFromErrno(int err);
 
 // Result of a file operation: ok, or a failure code with an optional detail
-// (usually the file name) for messages.
+// (usually the file name) for messages and an optional reason in the
+// system's own words ("No space left on device").
 class Status {
  public:
   Status() = default;
@@ -39,14 +41,20 @@ class Status {
     s.detail_ = std::move(detail);
     return s;
   }
-  static Status fromErrno(int err, std::string detail = {}) {
-    return failure(failureCodeFromErrno(err), std::move(detail));
+  // The failure code for err, with the system's text for it as the reason.
+  static Status fromErrno(int err, std::string detail = {});
+  // The same failure with reason (why, in words a sysop can act on).
+  Status withReason(std::string reason) const {
+    Status s = *this;
+    s.reason_ = std::move(reason);
+    return s;
   }
 
   bool ok() const { return code_ == 0; }
   bool isNotFound() const { return code_ == kFileNotFound; }
   int code() const { return code_; }
   const std::string& detail() const { return detail_; }
+  const std::string& reason() const { return reason_; }
   // "File not found: VELNODE1.DEF"
   std::string message() const;
   // The platform's own report of a failure that stops a program:
@@ -56,7 +64,14 @@ class Status {
  private:
   int code_ = 0;
   std::string detail_;
+  std::string reason_;
 };
+
+// The line on standard error for a failure that ends a program:
+// "VELPORTA: C:\RBBS\MESSAGES: path not found (drive C: is not mapped; set
+// VEL_DRIVE_C)": the program, the detail, the failure's own wording in lower
+// case (an upper-case word such as I/O kept), the reason in parentheses.
+std::string failureLine(std::string_view program, const Status& failure);
 
 // Thrown by program code when an operation fails; each program catches it in
 // exactly one place (its run function) and applies its own failure policy.

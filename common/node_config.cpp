@@ -19,12 +19,21 @@ Status readNodeConfig(FileSystem& fs, const std::string& nodeText, NodeConfig* c
   if (!s.ok()) return s;
   FieldReader r(std::move(bytes));
   NodeConfig c;
+  int value = 0;
   for (Status step : {r.readText(&c.doorBatchName), r.readNumber(&c.logType),
                       r.readText(&c.doorsTitle), r.readText(&c.messagesPath),
                       r.readNumber(&c.nodeCount), r.readNumber(&c.ratioExemptSecurity),
                       r.readText(&c.useShell)}) {
-    if (!step.ok()) return Status::failure(step.code(), name);
+    ++value;
+    if (!step.ok())
+      return Status::failure(step.code(), name)
+          .withReason("the file ends before value " + std::to_string(value) + " of 7");
   }
+  // A count beyond the lock file's record numbers would have every node's
+  // loops run (and MSGS grow) without end.
+  if (!(c.nodeCount >= 0 && c.nodeCount <= kMaxNodeCount))
+    return Status::failure(kOverflow, name)
+        .withReason("the node count on line 5 is outside 0 to " + std::to_string(kMaxNodeCount));
   *config = c;
   return Status();
 }

@@ -19,11 +19,16 @@ struct NodeConfig {
   std::string useShell;          // line 7: only exactly "Y" means yes
 };
 
+// The most nodes a node configuration may name: the lock file's record
+// numbers are 16-bit, and every loop over the nodes stops here.
+inline constexpr int kMaxNodeCount = 32767;
+
 std::string nodeConfigFileName(const std::string& nodeText);
 
 // Reads the seven values by the field rule (lines 1, 3, 4, 7 text; 2, 5, 6
 // numbers). A missing file is isNotFound; one that ends before the seventh
-// value is kInputPastEnd.
+// value is kInputPastEnd; a nodeCount outside 0 to kMaxNodeCount is
+// kOverflow.
 Status readNodeConfig(FileSystem& fs, const std::string& nodeText, NodeConfig* config);
 
 // Number line of the node configuration and the other number-line files: the

@@ -1,6 +1,7 @@
 // Door access rules.
 #include "menu/access_rules.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -121,7 +122,8 @@ bool lockRule(MenuRun& m, const DoorRecord& door) {
   check(latch.open(m.platform.files, kDoorLockFileName, kDoorLockRecordSize));
   check(latch.file()->lock());
   std::vector<uint8_t> bytes;
-  for (int64_t k = 1; k <= m.config.nodeCount; ++k) {
+  const double nodes = std::min(static_cast<double>(m.config.nodeCount), double{kMaxNodeCount});
+  for (int64_t k = 1; k <= nodes; ++k) {
     if (k == own) continue;
     check(latch.read(k, &bytes));
     const DoorLockRecord record = decodeDoorLock(bytes);

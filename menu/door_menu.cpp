@@ -34,15 +34,18 @@ DoorRecord runDoorMenu(MenuRun& m) {
   // Before any door line has been shown (no door is open to this caller),
   // prompts stand where they stand after doors 1 to 9.
   std::string indent = indentFor(1);
+  bool saidNoneListed = false;
   for (;;) {
     // One listing pass; it ends with chosen set, or at the last prompt.
     drawBanner(m);
     int onPage = 0;
+    bool anyListed = false;
     int64_t chosen = 0;
     for (int64_t i = 1; i <= count && chosen == 0; ++i) {
       const DoorRecord door = readDoor(m, i);
       if (!listed(m, door)) continue;
       ++onPage;
+      anyListed = true;
       indent = indentFor(i);
       printLine(m, indent + numberText(static_cast<float>(i)) + "  " + door.description);
       // No page prompt after the last record, whether or not it was shown.
@@ -61,6 +64,13 @@ DoorRecord runDoorMenu(MenuRun& m) {
       }
     }
     if (chosen == 0) {
+      if (!anyListed && !saidNoneListed) {
+        // The caller can only leave; the sysop learns why, once a run.
+        m.platform.errors.writeLine("VELPORTA: " + m.run.doorMenuFile +
+                                    ": no door is listed for security level" +
+                                    numberText(m.caller.securityLevel));
+        saidNoneListed = true;
+      }
       printLine(m, "");
       askSelection(m, indent + "Enter Selection (or 'R' to relist or 'E' to exit): ");
       const double s = m.selection;

@@ -69,13 +69,25 @@ void appendJournal(MenuRun& m, const DoorRecord& door, const std::string& comman
 }  // namespace
 
 std::string commandLineName(std::string_view name) {
+  auto splitsArguments = [](char ch) {
+    return ch == ' ' || ch == '\t' || ch == ';' || ch == ',' || ch == '=';
+  };
   std::string out;
   for (char ch : name) {
     const unsigned char u = static_cast<unsigned char>(ch);
+    if (splitsArguments(ch)) {
+      out.push_back(' ');
+      continue;
+    }
     if (u < 0x20 || u == 0x7F) continue;
     if (ch == '|' || ch == '<' || ch == '>' || ch == '%' || ch == '&' || ch == '^') continue;
     out.push_back(ch);
   }
+  const size_t first = out.find_first_not_of(' ');
+  if (first == std::string::npos) return "_";
+  out = out.substr(first, out.find_last_not_of(' ') + 1 - first);
+  for (char& ch : out)
+    if (ch == ' ') ch = '_';
   return out;
 }
 
@@ -97,6 +109,8 @@ void handOffDoor(MenuRun& m, const DoorRecord& door) {
   if (!m.remote() && !local.empty()) command = local;
   if (m.config.useShell == "Y") command = "COMMAND /C " + command;
   writeDoorBatch(m, doorType, command);
+  // A failure from here on is reported by the run function, which removes
+  // RCTTY<n>.BAT again.
   if (m.config.logType != 0) appendJournal(m, door, command);
   endProgram(m);
 }

@@ -15,10 +15,13 @@ namespace vel {
 // may end the run first, and then no RCTTY<n>.BAT exists.
 [[noreturn]] void handOffDoor(MenuRun& m, const DoorRecord& door);
 
-// A caller's name as it may stand on the command line of RCTTY<n>.BAT: the
-// characters the DOS command interpreter gives a meaning of its own
-// (| < > % & ^ and control characters) are left out, so a name cannot change
-// what the line runs.
+// A caller's name as it stands on the command line of RCTTY<n>.BAT, as
+// exactly one word: the characters the DOS command interpreter gives a
+// meaning of its own (| < > % & ^ and control characters other than tab) are
+// left out, so a name cannot change what the line runs; the characters it
+// splits arguments at (blank, tab, ; , =) are dropped at either end and
+// become "_" inside, so a name cannot add or shift the door's arguments; a
+// name that comes out empty is "_".
 std::string commandLineName(std::string_view name);
 
 }  // namespace vel

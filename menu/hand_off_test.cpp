@@ -87,9 +87,41 @@ TEST(HandOff, CommandLineNameLeavesOutTheInterpretersCharacters) {
                                          {"%PATH%", "PATH"},
                                          {"A<B>C&D^E", "ABCDE"},
                                          {"O'BRIEN-SMITH", "O'BRIEN-SMITH"},
-                                         {std::string("X\r\nY\x1a\x7fZ\tW"), "XYZW"},
+                                         {std::string("X\r\nY\x1a\x7fZ\tW"), "XYZ_W"},
                                          {"\xe9MILE", "\xe9MILE"}}) {
-    EXPECT_EQ(commandLineName(c.name), c.safe) << c.name;
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(commandLineName(c.name), c.safe);
+  }
+}
+
+// DOS splits a command line at blanks, tabs, ; , and =: each name must stay
+// exactly one argument, so that the minutes and the port are the door's own.
+TEST(HandOff, QuickDoorNamesAreOneArgumentEach) {
+  struct Case {
+    std::string firstName, lastName, firstLine;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"JANE 9999 1", "DOE", "ARENA.BAT JANE_9999_1 DOE 45 2"},
+           {"JANE;9999", "DOE,1", "ARENA.BAT JANE_9999 DOE_1 45 2"},
+           {"JANE=X", "VAN\tDER  BERG", "ARENA.BAT JANE_X VAN_DER__BERG 45 2"},
+           {"", "DOE", "ARENA.BAT _ DOE 45 2"},
+           {"|<>", "DOE", "ARENA.BAT _ DOE 45 2"},
+           {"  ;,= ", "\t", "ARENA.BAT _ _ 45 2"},
+           {" JANE ", "DOE ", "ARENA.BAT JANE DOE 45 2"},
+           {"JANE", "%1 9", "ARENA.BAT JANE 1_9 45 2"},
+       }) {
+    SCOPED_TRACE(c.firstName + "|" + c.lastName);
+    DropFixture f;
+    f.makeRemote(2, "2400 BAUD,N,8,1");
+    f.m.caller.firstName = c.firstName;
+    f.m.caller.lastName = c.lastName;
+    handOff(f, arena("QUICK"));
+    EXPECT_EQ(f.read("RCTTY1.BAT"), c.firstLine + "\r\nDOORS.BAT\r\n");
+    // The drop file and the log keep the names as they are.
+    EXPECT_EQ(f.read("DORINFO1.DEF"),
+              crlfLines({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM2", "2400 BAUD,N,8,1", " 1 ",
+                         c.firstName, c.lastName, "AUSTIN", " 1 ", " 50 ", " 45 "}));
+    EXPECT_EQ(f.read("VELJRNL1"), "JOHN DOE ENTERED ARENA OF DEATH AT 01-15-1990 21:00:00\r\n");
   }
 }
 
@@ -100,7 +132,7 @@ TEST(HandOff, AliasNamesReachTheDoorButNotTheLog) {
   f.m.caller.aliasLastName = "THE GREAT";
   f.fake.clock.set("01-15-1990", "21:05:33");
   handOff(f, arena("QUICK"));
-  EXPECT_EQ(f.read("RCTTY1.BAT"), "ARENA.BAT ZORK THE GREAT 40 2\r\nDOORS.BAT\r\n");
+  EXPECT_EQ(f.read("RCTTY1.BAT"), "ARENA.BAT ZORK THE_GREAT 40 2\r\nDOORS.BAT\r\n");
   EXPECT_EQ(f.read("DORINFO1.DEF"),
             crlf({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM2", "2400 BAUD,N,8,1", " 1 ",
                        "ZORK", "THE GREAT", "AUSTIN", " 1 ", " 50 ", " 40 "}));

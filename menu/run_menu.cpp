@@ -16,6 +16,7 @@ std::string failureReport(const Status& failure) {
 
 int runMenu(Platform& platform, const std::vector<std::string>& args) {
   MenuRun m(platform);
+  int status = 0;
   try {
     try {
       startUp(m, args);
@@ -23,12 +24,19 @@ int runMenu(Platform& platform, const std::vector<std::string>& args) {
       const DoorRecord door = runDoorMenu(m);
       handOffDoor(m, door);
     } catch (const ProgramFailure& failure) {
+      // The host's batch runs any RCTTY<n>.BAT it finds: after a failure
+      // report none may start a door (one written by this run before the
+      // failure, or an earlier run's that start-up did not get to remove).
+      if (!m.run.doorBatchFile.empty()) platform.files.remove(m.run.doorBatchFile);
       printLocalLine(m, failureReport(failure.status));
+      platform.console.flush();  // the report stands before the line on a shared terminal
+      platform.errors.writeLine(failureLine("VELPORTA", failure.status));
+      status = 1;
       endProgram(m);
     }
   } catch (const EndOfRun&) {
   }
-  return 0;
+  return status;
 }
 
 }  // namespace vel

@@ -19,9 +19,11 @@ namespace vel {
 std::string failureReport(const Status& failure);
 
 // Runs VELPORTA <node>: start-up, the door menu and the hand-off of the
-// accepted door. A failure shows the failure report on the local screen only
-// and ends the run; the caller sees nothing of it. Always returns 0: the
-// host's batch learns the outcome only from RCTTY<n>.BAT.
+// accepted door. A failure removes RCTTY<n>.BAT, shows the failure report on
+// the local screen only, names the file or device and the reason on standard
+// error, and ends the run; the caller sees nothing of it. Returns 1 after a failure report, else
+// 0 (E, a refusal, time up, carrier lost). The host's batch learns the
+// outcome from RCTTY<n>.BAT; scripts and the host runner can test the status.
 int runMenu(Platform& platform, const std::vector<std::string>& args);
 
 }  // namespace vel

@@ -1,6 +1,9 @@
 #include "menu/run_menu.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <functional>
 
 #include "menu/menu_test_support.h"
 
@@ -71,7 +74,7 @@ TEST(RunMenu, FailureReportGoesToTheLocalScreenOnly) {
   f.doors[0].userNameFile = "GAMERS.LST";
   f.fake.dir.write("GAMERS.LST", "JANE ROE,,\r\n");  // ends before its EOF group
   f.fake.line.incoming = "1\r";
-  EXPECT_EQ(f.run(), 0);
+  EXPECT_EQ(f.run(), 1);
   EXPECT_EQ(f.fake.line.sent, f.page() + "1\r");
   const std::string& out = f.fake.console.output;
   const std::string end = "1\rERROR:  62  IN LINE:  0 \r\n\f\r\n\x1b[2J";
@@ -81,20 +84,45 @@ TEST(RunMenu, FailureReportGoesToTheLocalScreenOnly) {
   EXPECT_EQ(f.fake.line.modemControl & kDtrBit, kDtrBit);
 }
 
+// A failure in start-up: the screen report alone on the local screen, one
+// line on standard error, exit status 1, and nothing written (a node count
+// that no lock file can hold stops the run before its loops).
 TEST(RunMenu, FailureReportBeforeAnythingIsOpen) {
   struct Case {
     std::vector<std::string> args;
+    std::string nodeCount;
     std::string report;
+    std::string error;
   } cases[] = {
-      {{"3"}, "ERROR:  53  IN LINE:  0 "},  // no VELNODE3.DEF
-      {{}, "ERROR:  53  IN LINE:  0 "},     // no VELNODE.DEF
+      {{"3"}, " 2 ", "ERROR:  53  IN LINE:  0 ",
+       "VELPORTA: VELNODE3.DEF: file not found (No such file or directory)"},
+      {{}, " 2 ", "ERROR:  53  IN LINE:  0 ",
+       "VELPORTA: VELNODE.DEF: file not found (No such file or directory)"},
+      {{"1"}, " " + std::string(40, '9') + " ", "ERROR:  6  IN LINE:  0 ",
+       "VELPORTA: VELNODE1.DEF: overflow (the node count on line 5 is outside 0 to 32767)"},
+      {{"1"}, " 32768 ", "ERROR:  6  IN LINE:  0 ",
+       "VELPORTA: VELNODE1.DEF: overflow (the node count on line 5 is outside 0 to 32767)"},
+      {{"1"}, "-1 ", "ERROR:  6  IN LINE:  0 ",
+       "VELPORTA: VELNODE1.DEF: overflow (the node count on line 5 is outside 0 to 32767)"},
+      {{"1"}, "", "ERROR:  62  IN LINE:  0 ",
+       "VELPORTA: VELNODE1.DEF: input past end of file (the file ends before value 7 of 7)"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
     WholeRun f;
-    EXPECT_EQ(f.run(c.args), 0);
+    const std::string config = c.nodeCount.empty()
+                                   ? crlf({"DOORS.BAT", " 2 ", "ARENAS FOR THE BRAVE",
+                                           "C:\\RBBS\\MESSAGES", " 2 ", " 100 "})
+                                   : crlf({"DOORS.BAT", " 2 ", "ARENAS FOR THE BRAVE",
+                                           "C:\\RBBS\\MESSAGES", c.nodeCount, " 100 ", "N"});
+    f.fake.dir.write("VELNODE1.DEF", config);
+    EXPECT_EQ(f.run(c.args), 1);
     EXPECT_EQ(f.fake.console.output, c.report + "\r\n\f\r\n\x1b[2J");
+    EXPECT_EQ(f.fake.errors.lines, std::vector<std::string>{c.error});
     EXPECT_EQ(f.fake.line.sent, "");
     EXPECT_TRUE(f.fake.line.modemControlWrites.empty());  // the registers were never chosen
+    EXPECT_FALSE(f.fake.dir.exists("VELNODE1.USR"));
+    EXPECT_FALSE(f.fake.dir.exists("VELLATCH"));
   }
 }
 
@@ -113,12 +141,90 @@ TEST(RunMenu, FailureReportForAPortTextThatIsNoPort) {
     SCOPED_TRACE(c.comPort + " " + c.baudLine);
     WholeRun f;
     f.fake.dir.write("DORINFO1.DEF", testing::doorInfoText(c.comPort, 50, 60, c.baudLine));
-    EXPECT_EQ(f.run(), 0);
+    EXPECT_EQ(f.run(), 1);
     EXPECT_EQ(f.fake.console.output, "ERROR:  64  IN LINE:  0 \r\n\f\r\n\x1b[2J");
     EXPECT_EQ(f.fake.line.sent, "");
     EXPECT_FALSE(f.fake.line.isOpen());
     EXPECT_FALSE(f.fake.dir.exists("RCTTY1.BAT"));
   }
+}
+
+// A failure after the door batch was written, or before start-up could remove
+// an earlier one: no RCTTY1.BAT is left for the host's batch to run.
+TEST(RunMenu, FailureReportLeavesNoDoorBatch) {
+  struct Case {
+    const char* what;
+    std::function<void(WholeRun&)> arrange;
+    std::string report;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"log cannot be opened", [](WholeRun& f) { f.faulty.failOpen["VELJRNL1"] = kPermissionDenied; },
+       "ERROR:  70  IN LINE:  0 ", "VELPORTA: VELJRNL1: permission denied"},
+      {"an earlier run's batch and a short door information file",
+       [](WholeRun& f) {
+         f.fake.dir.write("RCTTY1.BAT", "GAME.BAT 1\r\nDOORS.BAT\r\n");
+         f.fake.dir.write("VELNODE1.DEF", crlf({"DOORS.BAT", " 2 "}));
+       },
+       "ERROR:  62  IN LINE:  0 ",
+       "VELPORTA: VELNODE1.DEF: input past end of file (the file ends before value 3 of 7)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WholeRun f;
+    f.doors[0].bbsType = "PCB14 ";
+    f.fake.line.incoming = "1\r";
+    c.arrange(f);
+    EXPECT_EQ(f.run(), 1);
+    const std::string& out = f.fake.console.output;
+    const std::string end = c.report + "\r\n\f\r\n\x1b[2J";
+    ASSERT_GE(out.size(), end.size());
+    EXPECT_EQ(out.substr(out.size() - end.size()), end);
+    EXPECT_EQ(f.fake.errors.lines, std::vector<std::string>{c.error});
+    EXPECT_FALSE(f.fake.dir.exists("RCTTY1.BAT"));
+  }
+}
+
+// Quiet ends say why on standard error; the run still ends normally.
+TEST(RunMenu, NothingToOfferIsNamedOnStandardError) {
+  {
+    WholeRun f;
+    f.doors.clear();
+    EXPECT_EQ(f.run(), 0);
+    EXPECT_EQ(f.fake.errors.lines,
+              std::vector<std::string>{"VELPORTA: VELLIST1.DEF: the door menu file holds no door"});
+    EXPECT_EQ(f.fake.line.sent, "");
+  }
+  {
+    WholeRun f;
+    f.doors[0].minSecurity = 60;
+    f.doors[1].minSecurity = 200;
+    f.fake.line.incoming = "R\rR\rE\r";  // relisting says it only once
+    EXPECT_EQ(f.run(), 0);
+    EXPECT_EQ(f.fake.errors.lines,
+              std::vector<std::string>{"VELPORTA: VELLIST1.DEF: no door is listed for security level 50"});
+  }
+  {
+    WholeRun f;
+    f.fake.line.incoming = "E\r";
+    EXPECT_EQ(f.run(), 0);
+    EXPECT_TRUE(f.fake.errors.lines.empty());
+  }
+}
+
+// A drive the node configuration names but the environment does not map.
+TEST(RunMenu, UnmappedDriveIsNamedWithWhatToSet) {
+  ::unsetenv("VEL_DRIVE_C");
+  WholeRun f;
+  f.fake.line.incoming = "1\r";  // a default-type door copies the messages file's head
+  EXPECT_EQ(f.run(), 1);
+  const std::string& out = f.fake.console.output;
+  const std::string end = "ERROR:  76  IN LINE:  0 \r\n\f\r\n\x1b[2J";
+  ASSERT_GE(out.size(), end.size());
+  EXPECT_EQ(out.substr(out.size() - end.size()), end);
+  EXPECT_EQ(f.fake.errors.lines,
+            std::vector<std::string>{
+                "VELPORTA: C:\\RBBS\\MESSAGES: path not found (drive C: is not mapped; set VEL_DRIVE_C)"});
 }
 
 TEST(RunMenu, HangUpAtTheMenuEndsWithoutADoorBatch) {

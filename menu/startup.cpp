@@ -121,11 +121,18 @@ void applySecurityOverride(MenuRun& m) {
   check(readWholeFile(m.platform.files, name, &bytes));
   FieldReader r(std::move(bytes));
   const std::string wanted = upperCase(m.caller.fullName);
+  const ProgramFailure cutShort{
+      Status::failure(kInputPastEnd, name).withReason("the file ends before its EOF pair")};
   for (;;) {
     std::string caller;
     float level = 0;
-    readListText(r, &caller, name);
-    readListNumber(r, &level, name);
+    if (!r.readText(&caller).ok()) throw cutShort;
+    // A name whose level is missing (the file cut off after the name's comma)
+    // is a file that ends before its EOF pair too, never a level of 0.
+    if (!r.readNumber(&level).ok()) {
+      if (caller == "EOF") return;
+      throw cutShort;
+    }
     if (upperCase(caller) == wanted) {
       m.caller.securityLevel = level;
       return;
@@ -226,7 +233,11 @@ void startUp(MenuRun& m, const std::vector<std::string>& args) {
 
   check(m.doorMenu.open(p.files, run.doorMenuFile));
   check(m.doorMenu.doorCount(&run.doorCount));
-  if (run.doorCount < 1) endProgram(m);
+  if (run.doorCount < 1) {
+    // A quiet end for the caller; the sysop learns why.
+    p.errors.writeLine("VELPORTA: " + run.doorMenuFile + ": the door menu file holds no door");
+    endProgram(m);
+  }
 
   openLine(m);
 }

@@ -339,6 +339,11 @@ TEST(Startup, FailuresRaiseTheCodeForTheReport) {
        kInputPastEnd},
       {"security list without EOF", [](Startup& f) { f.fake.dir.write("VELACCS", "JANE ROE,10\r\n"); },
        kInputPastEnd},
+      // The caller's own name cut off after its comma: no level, not level 0.
+      {"security list cut off after the caller's comma",
+       [](Startup& f) { f.fake.dir.write("VELACCS", "JANE ROE,10\r\nJOHN DOE,"); }, kInputPastEnd},
+      {"security list cut off after the caller's comma and blanks",
+       [](Startup& f) { f.fake.dir.write("VELACCS", "JOHN DOE,  \r\n"); }, kInputPastEnd},
       {"four characters after the baud blank",
        [](Startup& f) { f.fake.dir.write("DORINFO1.DEF", testing::doorInfoText("COM1", 50, 60, "2400 BAUD")); },
        kIllegalFunctionCall},
@@ -355,6 +360,7 @@ TEST(Startup, FailuresRaiseTheCodeForTheReport) {
        kDeviceIoError},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     Startup f;
     c.arrange(f);
     try {

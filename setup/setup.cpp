@@ -13,9 +13,11 @@ int runSetup(Platform& platform, const std::vector<std::string>& /*args*/) {
     if (askSetupAnswers(platform, &answers) != SetupChoice::kProceed) return 0;
     writeSetupFiles(platform.files, answers);
     return 0;
-  } catch (const ProgramFailure&) {
-    // The set-up program ends silently at its first failure.
+  } catch (const ProgramFailure& failure) {
+    // The set-up program ends silently on its screen at its first failure;
+    // standard error says what failed.
     platform.console.flush();
+    platform.errors.writeLine(failureLine("VELSETUP", failure.status));
     return 1;
   }
 }

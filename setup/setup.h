@@ -10,7 +10,8 @@
 namespace vel {
 
 // One run of VELSETUP (it takes no arguments). Any failure ends the run at
-// once without a message, leaving the files already written; the result is
+// once without a message on the screen (one line on standard error names the
+// file and the reason), leaving the files already written; the result is
 // then 1, else 0 (a refusal or the end of the input writes nothing).
 int runSetup(Platform& platform, const std::vector<std::string>& args);
 

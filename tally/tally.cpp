@@ -153,6 +153,8 @@ int runTally(Platform& platform, const std::vector<std::string>& args) {
     status = tally(platform, args);
   } catch (const ProgramFailure& failure) {
     writeLine(platform.console, failure.status.platformMessage());
+    platform.console.flush();
+    platform.errors.writeLine(failureLine("VELTALLY", failure.status));
     status = 1;
   }
   platform.console.flush();

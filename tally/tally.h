@@ -11,11 +11,12 @@ namespace vel {
 
 // Runs VELTALLY with its command line words ("<listfile>", "<count>"). The run
 // changes its files together, at its commit, or not at all: a failed
-// operation stops it with the platform's error message on the console and
-// leaves USERSTAT, the call log, the excerpt file and the bulletin as they
-// were (or, once committed, as the next start completes them). A host file
-// without callers is refused while USERSTAT holds any. Returns 0 after a
-// whole run or a completed stopped one, 1 otherwise.
+// operation stops it with the platform's error message on the console (and
+// the file and the reason on standard error) and leaves USERSTAT, the call
+// log, the excerpt file and the bulletin as they were (or, once committed, as
+// the next start completes them). A host file without callers is refused
+// while USERSTAT holds any. Returns 0 after a whole run or a completed stopped
+// one, 1 otherwise.
 int runTally(Platform& platform, const std::vector<std::string>& args);
 
 }  // namespace vel

@@ -457,6 +457,7 @@ TEST(TallyProgram, RunsFromTheCommandLine) {
   const testing::ChildOptions run{.argv = {VELTALLY_PATH, "CALLERS.LST", "1"},
                                   .dir = dir.path(),
                                   .input = testing::Stdio::kNull,
+                                  .errorsToOutput = false,
                                   .clockAt = "1991-03-04 10:00:00"};
   testing::ChildProcess first(run);
   ASSERT_TRUE(first.waitExit());

@@ -198,6 +198,7 @@ int runUpgrade(Platform& platform, const std::vector<std::string>& /*args*/) {
   } catch (const ProgramFailure& failure) {
     writeLine(console, failure.status.platformMessage());
     console.flush();
+    platform.errors.writeLine(failureLine("VELUPGRD", failure.status));
     return 1;
   }
 }

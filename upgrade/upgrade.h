@@ -24,9 +24,10 @@ std::string doorMenuBackupFileName(const std::string& doorMenuName);
 // One run of VELUPGRD (it takes no arguments). A node that is already
 // converted (its node configuration has a seventh line) or has no doors to
 // convert is refused with a message and the result 1, nothing touched. A
-// failure stops the run with the platform's message on the console and the
-// result 1; the node keeps its old files or its converted ones, and the next
-// run finishes or redoes a stopped conversion. Otherwise the result is 0.
+// failure stops the run with the platform's message on the console, the file
+// and the reason on standard error, and the result 1; the node keeps its old
+// files or its converted ones, and the next run finishes or redoes a stopped
+// conversion. Otherwise the result is 0.
 int runUpgrade(Platform& platform, const std::vector<std::string>& args);
 
 }  // namespace vel

@@ -140,7 +140,7 @@ class PosixFileSystem : public FileSystem {
     if (fd < 0) return Status::fromErrno(errno, name);
     if (isDirectory(path)) {
       ::close(fd);
-      return Status::failure(kPathFileAccessError, name);
+      return Status::failure(kPathFileAccessError, name).withReason(path + " is a directory");
     }
     *file = std::make_unique<PosixFile>(fd, name);
     return Status();
@@ -171,7 +171,8 @@ class PosixFileSystem : public FileSystem {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Status::fromErrno(errno, name);
     ::close(fd);
-    if (isDirectory(path)) return Status::failure(kPathFileAccessError, name);
+    if (isDirectory(path))
+      return Status::failure(kPathFileAccessError, name).withReason(path + " is a directory");
     return Status();
   }
 
@@ -182,13 +183,15 @@ class PosixFileSystem : public FileSystem {
 }  // namespace
 
 Status resolveDosName(const std::string& baseDir, const std::string& name, std::string* path) {
-  if (name.empty()) return Status::failure(kBadFileName, name);
+  if (name.empty()) return Status::failure(kBadFileName).withReason("no file name");
   DosPath p = parseDosPath(name);
   std::string dir;
   if (p.drive) {
     const std::string var = std::string("VEL_DRIVE_") + p.drive;
     const char* root = std::getenv(var.c_str());
-    if (!root || !*root) return Status::failure(kPathNotFound, name);
+    if (!root || !*root)
+      return Status::failure(kPathNotFound, name)
+          .withReason(std::string("drive ") + p.drive + ": is not mapped; set " + var);
     dir = root;
   } else {
     dir = p.rooted ? "" : baseDir;
@@ -197,14 +200,16 @@ Status resolveDosName(const std::string& baseDir, const std::string& name, std::
     *path = dir.empty() ? "/" : dir;
     return Status();
   }
-  if (!dir.empty() && !isDirectory(dir)) return Status::failure(kPathNotFound, name);
+  if (!dir.empty() && !isDirectory(dir))
+    return Status::failure(kPathNotFound, name).withReason("no directory " + dir);
   for (size_t i = 0; i < p.components.size(); ++i) {
     const std::string& c = p.components[i];
     const bool last = i + 1 == p.components.size();
     std::string found = c;
     if (c != "." && c != "..") findEntry(dir.empty() ? "/" : dir, c, &found);
     dir += "/" + found;
-    if (!last && !isDirectory(dir)) return Status::failure(kPathNotFound, name);
+    if (!last && !isDirectory(dir))
+      return Status::failure(kPathNotFound, name).withReason("no directory " + dir);
   }
   *path = dir;
   return Status();

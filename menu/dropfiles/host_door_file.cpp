@@ -1,6 +1,7 @@
 // Writing MSGS and the rewritten DORINFO<n>.DEF.
 #include "menu/dropfiles/host_door_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -21,7 +22,8 @@ void copyMessagesHead(MenuRun& m) {
   check(copy.create(fs, kMessagesCopyFile, kMessageRecordSize));
   // Records 1 to nodeCount + 1, as a counted loop over a single-precision
   // limit runs.
-  const double last = std::floor(static_cast<double>(m.config.nodeCount) + 1);
+  const double nodes = std::min(static_cast<double>(m.config.nodeCount), double{kMaxNodeCount});
+  const double last = std::floor(nodes + 1);
   std::vector<uint8_t> record;
   for (int64_t i = 1; i <= last; ++i) {
     check(messages.read(i, &record));
