@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/distribution_notice.h"
 #include "common/field_reader.h"
 #include "common/record_file.h"
 #include "common/user_stat.h"
@@ -72,7 +73,7 @@ int runClear(Platform& platform, const std::vector<std::string>& /*args*/) {
   Console& cons = platform.console;
   ProgressLine progress(cons);
   try {
-    writeLine(cons, "VELCLEAR Version 1.1");
+    writeLine(cons, "VELCLEAR Version 1.1  " + std::string(kDistributionNotice));
     writeLine(cons, "");
     writeLine(cons, "This will reset the # of calls each user has made to 0.");
     cons.write("Do you wish to do this? ");

@@ -20,7 +20,7 @@ using testing::byteVector;
 using testing::FaultyFileSystem;
 
 const char kDialogue[] =
-    "VELCLEAR Version 1.1\r\n"
+    "VELCLEAR Version 1.1  Free to copy and pass on unchanged; never for a fee.\r\n"
     "\r\n"
     "This will reset the # of calls each user has made to 0.\r\n"
     "Do you wish to do this? ";
@@ -265,7 +265,7 @@ TEST(ClearProgram, RunsOnATerminal) {
   EXPECT_EQ(dir.read("USERS"), cleared(r1));
   // The terminal echoes the answer; its output processing makes each LF a CR LF.
   EXPECT_EQ(result.output,
-            "VELCLEAR Version 1.1\r\r\n\r\r\n"
+            "VELCLEAR Version 1.1  Free to copy and pass on unchanged; never for a fee.\r\r\n\r\r\n"
             "This will reset the # of calls each user has made to 0.\r\r\n"
             "Do you wish to do this? y\r\n 1  * \r\r\n\r\r\nAll done!\r\r\n");
 }

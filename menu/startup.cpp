@@ -2,6 +2,7 @@
 #include "menu/startup.h"
 
 #include "common/clock_text.h"
+#include "common/distribution_notice.h"
 #include "common/door_lock.h"
 #include "common/field_reader.h"
 #include "common/number_text.h"
@@ -29,14 +30,13 @@ float lineValue(const std::string& line) { return static_cast<float>(numericValu
 void showCredits(MenuRun& m) {
   Console& console = m.platform.console;
   clearScreen(console);
-  for (const char* line : {
-           "                    VELPORTA  -  The Door Menu for RBBS Nodes",
-           "                           Version 4.0, January 1990",
-           "",
-           "        This program is distributed free of charge.  You may copy it",
-           "        and give it to other sysops, as long as it is passed on whole",
-           "        and unchanged and nothing is asked for it.",
-           "",
+  const std::string notice = "        " + std::string(kDistributionNotice);
+  for (std::string_view line : {
+           std::string_view("                    VELPORTA  -  The Door Menu for RBBS Nodes"),
+           std::string_view("                           Version 4.0, January 1990"),
+           std::string_view(),
+           std::string_view(notice),
+           std::string_view(),
        })
     writeLine(console, line);
   console.write("Press <ENTER> to continue:");

@@ -236,9 +236,7 @@ TEST(Startup, LocalCallerSeesTheCreditsScreenAndPressesAKey) {
             "\f\r\n\x1b[2J" +
                 crlf({"                    VELPORTA  -  The Door Menu for RBBS Nodes",
                       "                           Version 4.0, January 1990", "",
-                      "        This program is distributed free of charge.  You may copy it",
-                      "        and give it to other sysops, as long as it is passed on whole",
-                      "        and unchanged and nothing is asked for it.", ""}) +
+                      "        Free to copy and pass on unchanged; never for a fee.", ""}) +
                 "Press <ENTER> to continue:");
   // Any one key ends the wait; the rest stays for the menu.
   EXPECT_FALSE(f.fake.keyboard.empty());

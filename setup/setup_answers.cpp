@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "common/distribution_notice.h"
 #include "common/field_reader.h"
 #include "common/node_config.h"
 #include "common/number_text.h"
@@ -11,7 +12,7 @@ namespace vel {
 namespace {
 
 // Nineteen lines, so that the credits and the confirmation fill one screen.
-constexpr std::string_view kCredits[] = {
+const std::string kCredits[] = {
     "                     The Velmora Door Menu Set-up Program",
     "                                 Version 4.0",
     "",
@@ -21,11 +22,11 @@ constexpr std::string_view kCredits[] = {
     "  the RBBS directory and in this directory, TEST.BAT with DORINFO0.DEF for",
     "  a local test visit, and the door lock file VELLATCH.",
     "",
-    "  The Velmora door menu is shareware.  If it serves your board well,",
-    "  please send a donation of whatever you think it is worth; it keeps the",
-    "  menu growing.  Registered sysops hear first of every new release.",
+    "  " + std::string(kDistributionNotice),
+    "  New releases travel from board to board the same way: ask the sysop",
+    "  of the board this copy came from.",
     "",
-    "  Questions, bug reports, ideas and donations:",
+    "  Questions, bug reports and ideas:",
     "",
     "          The Velmora's Lair BBS",
     "          leave a comment to the sysop, or send mail to SYSOP",
@@ -73,7 +74,7 @@ class Dialogue {
 SetupChoice askSetupAnswers(Platform& platform, SetupAnswers* a) {
   Dialogue d(platform);
   clearScreen(platform.console);
-  for (std::string_view text : kCredits) d.line(text);
+  for (const std::string& text : kCredits) d.line(text);
 
   d.line("");
   d.line("");

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/byte_codec.h"
+#include "common/distribution_notice.h"
 #include "common/failure.h"
 #include "common/text_file.h"
 #include "tally/hit_list.h"
@@ -23,8 +24,8 @@ void showBanner(Console& console) {
   writeLine(console, "");
   writeLine(console, "");
   writeLine(console, "VELTALLY version 1.3 - caller statistics and THE HIT LIST");
-  writeLine(console, "Counts messages per call from the callers logs for the Velmora door menu");
   writeLine(console, "Written for RBBS sysops by the Velmora developers");
+  writeLine(console, kDistributionNotice);
   writeLine(console, "");
 }
 

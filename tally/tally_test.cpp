@@ -30,8 +30,8 @@ using testing::statRecord;
 
 const std::vector<std::string> kBanner = {
     "", "", "VELTALLY version 1.3 - caller statistics and THE HIT LIST",
-    "Counts messages per call from the callers logs for the Velmora door menu",
-    "Written for RBBS sysops by the Velmora developers", ""};
+    "Written for RBBS sysops by the Velmora developers",
+    "Free to copy and pass on unchanged; never for a fee.", ""};
 
 std::string hostFile() {
   return concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9, 3, 1)});

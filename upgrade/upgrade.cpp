@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/byte_codec.h"
+#include "common/distribution_notice.h"
 #include "common/field_reader.h"
 #include "common/node_config.h"
 #include "common/text_file.h"
@@ -34,7 +35,7 @@ void showTitle(Console& console) {
   writeLine(console, "");
   writeLine(console, "     Brings a node's door menu and configuration up to the new release.");
   writeLine(console, "");
-  writeLine(console, "     Shareware: your support keeps The Velmora door menu growing.");
+  writeLine(console, "     " + std::string(kDistributionNotice));
   writeLine(console, "");
   writeLine(console, "");
   writeLine(console, "");

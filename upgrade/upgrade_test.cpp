@@ -29,7 +29,7 @@ const char kScreen[] =
     "\r\n"
     "     Brings a node's door menu and configuration up to the new release.\r\n"
     "\r\n"
-    "     Shareware: your support keeps The Velmora door menu growing.\r\n"
+    "     Free to copy and pass on unchanged; never for a fee.\r\n"
     "\r\n"
     "\r\n"
     "\r\n"
