@@ -188,6 +188,89 @@ TEST(VelportaProcess, ConsoleThatIsNotATerminalWaitsWithoutSpinning) {
   }
 }
 
+// VELPORTA 1 run by /bin/sh as script gives it, at 21:00 on 01-15-1990, with
+// SIGPIPE in its default state (as a host or cron job may start it); the
+// script's $0 is VELPORTA and its exit status lands in rc.txt.
+pid_t startThroughShell(const testing::TempDir& dir, const std::string& script, const Pty& line,
+                        int out = -1) {
+  ChildSpec child{dir.path(),
+                  testing::atMoment("1990-01-15 21:00:00",
+                                    {"env", "--default-signal=PIPE", "/bin/sh", "-c",
+                                     script + "; echo $? > rc.txt", VELPORTA_PATH}),
+                  kEnv, -1, out};
+  child.env.push_back("VEL_COM1=" + line.slaveName);
+  return testing::startChild(child);
+}
+
+// A closed standard descriptor is /dev/null to the program: no file it opens
+// becomes its screen or keyboard.
+TEST(VelportaProcess, ClosedStandardDescriptors) {
+  for (const char* redirect : {">&-", "<&-", "2>&-", "<&- >&- 2>&-"}) {
+    SCOPED_TRACE(redirect);
+    testing::TempDir dir;
+    writeNode(dir, 1, "COM1", 60);
+    const std::string doors = dir.read("VELLIST1.DEF");
+    Pty line;
+    const pid_t pid = startThroughShell(dir, std::string("\"$0\" 1 ") + redirect, line);
+    ASSERT_TRUE(line.readUntil(kLastPrompt)) << line.output;
+    line.write("E\r");
+    ASSERT_TRUE(line.readUntil(kLastPrompt + "E\r")) << line.output;
+    ASSERT_TRUE(testing::waitChild(pid, 10000));
+    EXPECT_EQ(line.output, menuPage(55) + "E\r");
+    EXPECT_EQ(dir.read("VELLIST1.DEF"), doors);
+    EXPECT_EQ(dir.read("rc.txt"), "0\n");
+  }
+}
+
+// A local screen whose reader has gone is written no more; the caller on
+// the line goes on to the end of the visit.
+TEST(VelportaProcess, LocalScreenPipeWhoseReaderHasGone) {
+  testing::TempDir dir;
+  writeNode(dir, 1, "COM1", 60);
+  Pty line;
+  int screen[2];
+  ASSERT_EQ(::pipe2(screen, O_CLOEXEC), 0);
+  ::close(screen[0]);
+  const pid_t pid = startThroughShell(dir, "\"$0\" 1 2>err.txt", line, screen[1]);
+  ::close(screen[1]);
+  ASSERT_TRUE(line.readUntil(kLastPrompt)) << line.output;
+  line.write("2\r");
+  ASSERT_TRUE(line.readUntil("please try then.\r\n" + menuPage(55))) << line.output;
+  line.write("E\r");
+  ASSERT_TRUE(line.readUntil(kLastPrompt + "E\r")) << line.output;
+  ASSERT_TRUE(testing::waitChild(pid, 10000));
+  EXPECT_EQ(dir.read("rc.txt"), "0\n");
+  EXPECT_EQ(dir.read("err.txt"), "");
+}
+
+// The disk fills up at the door log: the failure report stands on the local
+// screen, standard error names the file, the status is 1, and no RCTTY1.BAT
+// is left to start the door.
+TEST(VelportaProcess, DiskFullAtTheDoorLogLeavesNoDoorBatch) {
+  testing::TempDir dir;
+  writeNode(dir, 1, "COM1", 60);
+  auto doors = testing::numberedDoors(3);
+  doors[0].bbsType = "PCB14 ";
+  testing::writeDoors(dir, "VELLIST1.DEF", doors);
+  const std::string log(8192, 'L');  // the log is already as long as files may grow
+  dir.write("VELJRNL1", log);
+  Pty line;
+  const pid_t pid =
+      startThroughShell(dir, "trap '' XFSZ; ulimit -f 16; \"$0\" 1 >screen.out 2>err.txt", line);
+  ASSERT_TRUE(line.readUntil(kLastPrompt)) << line.output;
+  line.write("1\r");
+  ASSERT_TRUE(testing::waitChild(pid, 10000));
+  EXPECT_EQ(dir.read("rc.txt"), "1\n");
+  EXPECT_EQ(dir.read("err.txt"), "VELPORTA: VELJRNL1: disk full (File too large)\n");
+  const std::string local = dir.read("screen.out");
+  const std::string end = "Entering DOOR 1" + blanks(27) + "\r\nERROR:  61  IN LINE:  0 \r\n\f\r\n";
+  ASSERT_GE(local.size(), end.size()) << local;
+  EXPECT_EQ(local.substr(local.size() - end.size()), end);
+  EXPECT_FALSE(dir.exists("RCTTY1.BAT"));
+  EXPECT_EQ(dir.read("VELJRNL1"), log);
+  EXPECT_TRUE(dir.exists("PCBOARD1.SYS"));
+}
+
 TEST(VelportaProcess, NodesRacingForOneLockedDoor) {
   constexpr int kNodes = 12;
   testing::TempDir dir;
