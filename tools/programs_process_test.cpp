@@ -1,0 +1,160 @@
+// Every program and tool as a whole process: --help and --version, the line
+// on standard error and the exit status after a failure report, and closed
+// standard descriptors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/testing/fakes.h"
+#include "menu/process_harness.h"
+
+namespace vel {
+namespace {
+
+struct Outcome {
+  std::string out, err, rc;
+};
+
+// Runs script with /bin/sh in dir/run (created empty when missing), standard
+// input from /dev/null unless the script says otherwise; what the script's
+// command writes to standard output and error, and its status, are taken
+// from files beside run/, so that run/ holds only what the program wrote.
+Outcome runScript(const testing::TempDir& dir, const std::string& script,
+                  std::vector<std::string> env = {}) {
+  std::filesystem::create_directories(dir.file("run"));
+  env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  env.push_back("TERM=xterm");
+  const std::string wrapped = "cd run && { " + script + "; } >../out.txt 2>../err.txt; echo $? >../rc.txt";
+  testing::ChildSpec child{dir.path(), {"env", "--default-signal=PIPE", "-u", "VEL_DRIVE_C", "/bin/sh", "-c", wrapped},
+                           env};
+  const pid_t pid = testing::startChild(child);
+  EXPECT_TRUE(testing::waitChild(pid, 20000));
+  return {dir.read("out.txt"), dir.read("err.txt"), dir.read("rc.txt")};
+}
+
+struct Program {
+  const char* path;
+  const char* version;
+  const char* usage;
+};
+
+const Program kPrograms[] = {
+    {VELPORTA_PATH, "VELPORTA 4.0 (Velmora door menu)\n", "Usage: VELPORTA <node>"},
+    {VELSETUP_PATH, "VELSETUP 4.0 (Velmora door menu)\n", "Usage: VELSETUP"},
+    {VELUPGRD_PATH, "VELUPGRD 1.0 (Velmora door menu)\n", "Usage: VELUPGRD"},
+    {VELTALLY_PATH, "VELTALLY 1.3 (Velmora door menu)\n", "Usage: VELTALLY <listfile> <count>"},
+    {VELCLEAR_PATH, "VELCLEAR 1.1 (Velmora door menu)\n", "Usage: VELCLEAR"},
+    {VELSAMPLE_PATH, "velsample 4.0 (Velmora door menu)\n", "Usage: velsample DIR"},
+};
+
+std::vector<std::string> lfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// Answered before anything else is read or written: exit status 0, nothing
+// on standard error, nothing written to the current directory.
+TEST(Programs, HelpAndVersionAnswerFirst) {
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.path);
+    testing::TempDir dir;
+    const std::string program = std::string("'") + p.path + "'";
+    Outcome version = runScript(dir, program + " --version");
+    EXPECT_EQ(version.rc, "0\n");
+    EXPECT_EQ(version.out, p.version);
+    EXPECT_EQ(version.err, "");
+
+    Outcome help = runScript(dir, program + " --help");
+    EXPECT_EQ(help.rc, "0\n");
+    EXPECT_EQ(help.err, "");
+    const auto lines = lfLines(help.out);
+    ASSERT_GE(lines.size(), 6u) << help.out;
+    EXPECT_EQ(lines.front(), p.usage);
+    EXPECT_EQ(lines[lines.size() - 2],
+              std::string("Manual: man ") + std::filesystem::path(p.path).filename().string() +
+                  ", and the sysop's manual: docs/ of the source tree,");
+    EXPECT_EQ(lines.back(), "installed in share/doc/velmora.");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("run")));
+  }
+}
+
+// The screen report stays as it is; one line on standard error says what
+// failed, and the status is 1.
+TEST(Programs, FailureReportNamesTheFileOnStandardError) {
+  struct Case {
+    const char* what;
+    std::function<void(const testing::TempDir&)> arrange;
+    std::string script;
+    std::string screenEnd;
+    std::string error;
+  };
+  const std::string veltally = std::string("'") + VELTALLY_PATH + "'";
+  const std::vector<Case> cases = {
+      {"VELPORTA without its node configuration", [](const testing::TempDir&) {},
+       std::string("'") + VELPORTA_PATH + "' 3", "ERROR:  53  IN LINE:  0 \r\n\f\r\n",
+       "VELPORTA: VELNODE3.DEF: file not found (No such file or directory)\n"},
+      {"VELSETUP with drive C: not mapped", [](const testing::TempDir&) {},
+       "printf 'y\\n1\\nDOORS.BAT\\n2\\nN\\nARENAS\\nC:\\\\RBBS\\nMESSAGES\\n2\\n100\\nLAIR\\nJOHN\\nDOE\\n"
+       "JOHNNY\\nDOE\\nANYTOWN\\nNY\\nC:\\\\DOORS\\n100\\n' | '" +
+           std::string(VELSETUP_PATH) + "'",
+       "Enter maximum security level (ex: 100): 100\r\n",
+       "VELSETUP: C:\\RBBS\\DOORS.BAT: path not found (drive C: is not mapped; set VEL_DRIVE_C)\n"},
+      {"VELUPGRD without the node configuration",
+       [](const testing::TempDir& d) { d.write("run/VELLIST1.DEF", std::string(128, ' ')); },
+       "printf 'Y\\n1\\nY\\n' | '" + std::string(VELUPGRD_PATH) + "'",
+       "File not found (53): VELNODE1.DEF\r\n",
+       "VELUPGRD: VELNODE1.DEF: file not found (No such file or directory)\n"},
+      {"VELTALLY without its callers list", [](const testing::TempDir&) {},
+       veltally + " CALLERS.LST 1", "File not found (53): CALLERS.LST\r\n",
+       "VELTALLY: CALLERS.LST: file not found (No such file or directory)\n"},
+      {"VELCLEAR with USERS a directory",
+       [](const testing::TempDir& d) { std::filesystem::create_directories(d.file("run/USERS")); },
+       "echo y | '" + std::string(VELCLEAR_PATH) + "'", "Path/File access error (75): USERS\r\n",
+       "VELCLEAR: USERS: path/file access error (Is a directory)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.file("run"));
+    c.arrange(dir);
+    Outcome o = runScript(dir, c.script);
+    EXPECT_EQ(o.rc, "1\n");
+    EXPECT_EQ(o.err, c.error);
+    ASSERT_GE(o.out.size(), c.screenEnd.size()) << o.out;
+    EXPECT_EQ(o.out.substr(o.out.size() - c.screenEnd.size()), c.screenEnd);
+  }
+}
+
+// A USERS record of caller name with call count calls (bytes 48-49), every
+// other byte 'x'.
+std::string usersRecord(const std::string& name, uint8_t calls) {
+  std::string r(128, 'x');
+  r.replace(0, 31, name + std::string(31 - name.size(), ' '));
+  r[48] = static_cast<char>(calls);
+  r[49] = 0;
+  return r;
+}
+
+// With standard output closed, VELCLEAR's progress line must not land in the
+// USERS file it has open.
+TEST(Programs, ClearWithStandardOutputClosed) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.file("run"));
+  dir.write("run/USERS", usersRecord("JOHN DOE", 42) + usersRecord("JANE ROE", 7));
+  Outcome o = runScript(dir, "echo y | '" + std::string(VELCLEAR_PATH) + "' >&-");
+  EXPECT_EQ(o.rc, "0\n");
+  EXPECT_EQ(dir.read("run/USERS"), usersRecord("JOHN DOE", 0) + usersRecord("JANE ROE", 0));
+}
+
+}  // namespace
+}  // namespace vel
