@@ -140,7 +140,7 @@ class PosixFileSystem : public FileSystem {
     if (fd < 0) return Status::fromErrno(errno, name);
     if (isDirectory(path)) {
       ::close(fd);
-      return Status::failure(kPathFileAccessError, name).withReason(path + " is a directory");
+      return Status::fromErrno(EISDIR, name);
     }
     *file = std::make_unique<PosixFile>(fd, name);
     return Status();
@@ -172,7 +172,7 @@ class PosixFileSystem : public FileSystem {
     if (fd < 0) return Status::fromErrno(errno, name);
     ::close(fd);
     if (isDirectory(path))
-      return Status::failure(kPathFileAccessError, name).withReason(path + " is a directory");
+      return Status::fromErrno(EISDIR, name);
     return Status();
   }
 
