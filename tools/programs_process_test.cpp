@@ -1,10 +1,13 @@
 // Every program and tool as a whole process: --help and --version, the line
-// on standard error and the exit status after a failure report, and closed
-// standard descriptors.
+// on standard error and the exit status after a failure report, closed
+// standard descriptors, and the manual's worked VELTALLY example.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -154,6 +157,107 @@ TEST(Programs, ClearWithStandardOutputClosed) {
   Outcome o = runScript(dir, "echo y | '" + std::string(VELCLEAR_PATH) + "' >&-");
   EXPECT_EQ(o.rc, "0\n");
   EXPECT_EQ(dir.read("run/USERS"), usersRecord("JOHN DOE", 0) + usersRecord("JANE ROE", 0));
+}
+
+// A file shown in the manual: the fenced block after a line "```KIND ROLE=NAME"
+// (or "```text console"), KIND telling how its lines become bytes.
+struct ShownFile {
+  std::string kind, role, name;
+  std::string bytes;
+};
+
+// "00000030: 0500 2020 ...  ..   " -> the bytes of the hex columns.
+std::string fromXxd(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) {
+    const std::string hex = line.substr(10, 40);
+    for (size_t i = 0; i + 1 < hex.size(); ++i) {
+      if (hex[i] == ' ') continue;
+      bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+      ++i;
+    }
+  }
+  return bytes;
+}
+
+std::vector<ShownFile> shownFiles(const std::string& page) {
+  std::vector<ShownFile> files;
+  std::istringstream in(page);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("```", 0) != 0 || line.size() == 3) continue;
+    ShownFile f;
+    std::istringstream info(line.substr(3));
+    std::string attribute;
+    info >> f.kind >> attribute;
+    const size_t eq = attribute.find('=');
+    f.role = attribute.substr(0, eq);
+    if (eq != std::string::npos) f.name = attribute.substr(eq + 1);
+    std::vector<std::string> lines;
+    while (std::getline(in, line) && line != "```") lines.push_back(line);
+    if (f.kind == "xxd") {
+      f.bytes = fromXxd(lines);
+    } else if (f.kind == "records") {
+      for (const std::string& r : lines) {
+        EXPECT_EQ(r.size(), 64u) << r;
+        f.bytes += r;
+      }
+    } else {
+      for (const std::string& l : lines) f.bytes += l + "\r\n";
+    }
+    files.push_back(f);
+  }
+  return files;
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The worked example of docs/veltally.md, run as the page says: every file
+// the run writes, and its console, exactly as the page shows them.
+TEST(ManualExample, VeltallyRun) {
+  const auto shown = shownFiles(readText(VEL_DOCS_DIR "/veltally.md"));
+  std::map<std::string, std::string> inputs, outputs;
+  std::string console;
+  for (const ShownFile& f : shown) {
+    if (f.role == "input") inputs[f.name] = f.bytes;
+    if (f.role == "output") outputs[f.name] = f.bytes;
+    if (f.role == "console") console = f.bytes;
+  }
+  ASSERT_EQ(inputs.size(), 5u);
+  ASSERT_EQ(outputs.size(), 4u);
+  // Once at the page's date; once at today's (the bulletin's date line is
+  // today's) with standard output closed, where no byte of the console may
+  // land in a file the run writes.
+  for (bool closedScreen : {false, true}) {
+    SCOPED_TRACE(closedScreen ? "standard output closed" : "as the page shows");
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.file("run"));
+    for (const auto& [name, bytes] : inputs) dir.write("run/" + name, bytes);
+    const std::string veltally = std::string("'") + VELTALLY_PATH + "' CALLERS.LST 1";
+    Outcome o = runScript(dir, closedScreen ? veltally + " >&-"
+                                            : "faketime '1991-03-04 06:00:00' " + veltally);
+    EXPECT_EQ(o.rc, "0\n");
+    EXPECT_EQ(o.err, "");
+    if (!closedScreen) {
+      EXPECT_EQ(o.out, console);
+    }
+    std::map<std::string, std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("run")))
+      after[e.path().filename().string()] = dir.read("run/" + e.path().filename().string());
+    std::map<std::string, std::string> expected = inputs;
+    expected.insert(outputs.begin(), outputs.end());
+    if (closedScreen) {
+      const size_t date = expected["HITLIST.TXT"].find("(03-04-1991)");
+      ASSERT_NE(date, std::string::npos);
+      expected["HITLIST.TXT"].replace(date + 1, 10, after["HITLIST.TXT"].substr(date + 1, 10));
+    }
+    EXPECT_EQ(after, expected);
+  }
 }
 
 }  // namespace
