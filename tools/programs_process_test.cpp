@@ -260,5 +260,42 @@ TEST(ManualExample, VeltallyRun) {
   }
 }
 
+// Every manual page, as installed by cmake --install, reads in man without a
+// warning, under its own name and one-line description.
+TEST(ManualPages, InstalledAndReadable) {
+  const std::map<std::string, std::string> pages = {
+      {"VELPORTA", "the door menu of one BBS node"},
+      {"VELEDIT", "edit a node's door menu file"},
+      {"VELSETUP", "set up one node of the door menu"},
+      {"VELUPGRD", "convert a node's files of the previous release"},
+      {"VELTALLY", "caller statistics and THE HIT LIST"},
+      {"VELCLEAR", "reset the callers' call counts"},
+      {"bbshost", "the host's part on Linux: door batch files and telnet callers"},
+      {"sampledoor", "a small door for trying a node"},
+      {"velsample", "lay out a ready demo node"},
+  };
+  testing::TempDir dir;
+  Outcome installed = runScript(dir, "cmake --install '" VEL_BUILD_DIR "' --prefix ../prefix");
+  ASSERT_EQ(installed.rc, "0\n") << installed.out << installed.err;
+  std::map<std::string, std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("prefix/share/man/man1")))
+    found[e.path().stem().string()] = e.path().string();
+  ASSERT_EQ(found.size(), pages.size());
+  for (const auto& [name, description] : pages) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(found.count(name), 1u);
+    Outcome o = runScript(dir, "man --warnings -l '" + found[name] + "'",
+                          {"MANWIDTH=80", "MANPAGER=cat", "LC_ALL=C.UTF-8"});
+    EXPECT_EQ(o.rc, "0\n");
+    EXPECT_EQ(o.err, "");
+    const auto lines = lfLines(o.out);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "NAME");
+    EXPECT_EQ(lines[3], "     " + name + " \u2014 " + description);
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir.file("prefix/bin/VELPORTA")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("prefix/share/doc/velmora/veltally.md")));
+}
+
 }  // namespace
 }  // namespace vel
