@@ -179,7 +179,8 @@ TEST(ClearProgram, ANoOnAPipeLeavesUsersAlone) {
 TEST(ClearProgram, ADirectoryInPlaceOfUsersStopsWithStatusOne) {
   testing::TempDir dir;
   std::filesystem::create_directory(dir.file("USERS"));
-  auto result = testing::runWithInput({.argv = {VELCLEAR_PATH}, .dir = dir.path()}, "y\n");
+  auto result = testing::runWithInput(
+      {.argv = {VELCLEAR_PATH}, .dir = dir.path(), .errorsToOutput = false}, "y\n");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.output, std::string(kDialogue) + "y\r\nPath/File access error (75): USERS\r\n");
 }

@@ -119,7 +119,7 @@ TEST(HandOff, QuickDoorNamesAreOneArgumentEach) {
     EXPECT_EQ(f.read("RCTTY1.BAT"), c.firstLine + "\r\nDOORS.BAT\r\n");
     // The drop file and the log keep the names as they are.
     EXPECT_EQ(f.read("DORINFO1.DEF"),
-              crlfLines({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM2", "2400 BAUD,N,8,1", " 1 ",
+              crlf({"THE VELMORA'S LAIR", "ALICE", "SYSOP", "COM2", "2400 BAUD,N,8,1", " 1 ",
                          c.firstName, c.lastName, "AUSTIN", " 1 ", " 50 ", " 45 "}));
     EXPECT_EQ(f.read("VELJRNL1"), "JOHN DOE ENTERED ARENA OF DEATH AT 01-15-1990 21:00:00\r\n");
   }

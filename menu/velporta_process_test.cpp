@@ -1,6 +1,7 @@
 // VELPORTA as a whole process: the local caller on a pseudo-terminal, the
 // remote caller on a second one named by VEL_COM1, a hang-up, a local console
-// that is not a terminal, and nodes racing for one locked door.
+// that is not a terminal, closed standard descriptors, a local screen whose
+// reader has gone, a full disk, and nodes racing for one locked door.
 #include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
@@ -188,18 +189,16 @@ TEST(VelportaProcess, ConsoleThatIsNotATerminalWaitsWithoutSpinning) {
   }
 }
 
-// VELPORTA 1 run by /bin/sh as script gives it, at 21:00 on 01-15-1990, with
-// SIGPIPE in its default state (as a host or cron job may start it); the
-// script's $0 is VELPORTA and its exit status lands in rc.txt.
-pid_t startThroughShell(const testing::TempDir& dir, const std::string& script, const Pty& line,
-                        int out = -1) {
-  ChildSpec child{dir.path(),
-                  testing::atMoment("1990-01-15 21:00:00",
-                                    {"env", "--default-signal=PIPE", "/bin/sh", "-c",
-                                     script + "; echo $? > rc.txt", VELPORTA_PATH}),
-                  kEnv, -1, out};
-  child.env.push_back("VEL_COM1=" + line.slaveName);
-  return testing::startChild(child);
+// VELPORTA 1 for a remote caller on the serial line, run by /bin/sh as
+// script says at 21:00 on 01-15-1990 (the script's $0 is VELPORTA); the
+// script's exit status lands in rc.txt.
+ChildOptions throughShell(const testing::TempDir& dir, const std::string& script) {
+  return {.argv = {"/bin/sh", "-c", script + "; echo $? > rc.txt", VELPORTA_PATH},
+          .dir = dir.path(),
+          .input = Stdio::kNull,
+          .output = Stdio::kNull,
+          .serialLine = true,
+          .clockAt = "1990-01-15 21:00:00"};
 }
 
 // A closed standard descriptor is /dev/null to the program: no file it opens
@@ -210,13 +209,13 @@ TEST(VelportaProcess, ClosedStandardDescriptors) {
     testing::TempDir dir;
     writeNode(dir, 1, "COM1", 60);
     const std::string doors = dir.read("VELLIST1.DEF");
-    Pty line;
-    const pid_t pid = startThroughShell(dir, std::string("\"$0\" 1 ") + redirect, line);
-    ASSERT_TRUE(line.readUntil(kLastPrompt)) << line.output;
-    line.write("E\r");
-    ASSERT_TRUE(line.readUntil(kLastPrompt + "E\r")) << line.output;
-    ASSERT_TRUE(testing::waitChild(pid, 10000));
-    EXPECT_EQ(line.output, menuPage(55) + "E\r");
+    ChildProcess child(throughShell(dir, std::string("\"$0\" 1 ") + redirect));
+    Pty& line = *child.line();
+    ASSERT_TRUE(line.waitFor(kLastPrompt)) << line.output();
+    line.type("E\r");
+    ASSERT_TRUE(line.waitFor("E\r")) << line.output();
+    ASSERT_TRUE(child.waitExit());
+    EXPECT_EQ(line.output(), menuPage(55) + "E\r");
     EXPECT_EQ(dir.read("VELLIST1.DEF"), doors);
     EXPECT_EQ(dir.read("rc.txt"), "0\n");
   }
@@ -227,19 +226,16 @@ TEST(VelportaProcess, ClosedStandardDescriptors) {
 TEST(VelportaProcess, LocalScreenPipeWhoseReaderHasGone) {
   testing::TempDir dir;
   writeNode(dir, 1, "COM1", 60);
-  Pty line;
-  int screen[2];
-  ASSERT_EQ(::pipe2(screen, O_CLOEXEC), 0);
-  ::close(screen[0]);
-  const pid_t pid = startThroughShell(dir, "\"$0\" 1 2>err.txt", line, screen[1]);
-  ::close(screen[1]);
-  ASSERT_TRUE(line.readUntil(kLastPrompt)) << line.output;
-  line.write("2\r");
-  ASSERT_TRUE(line.readUntil("please try then.\r\n" + menuPage(55))) << line.output;
-  line.write("E\r");
-  ASSERT_TRUE(line.readUntil(kLastPrompt + "E\r")) << line.output;
-  ASSERT_TRUE(testing::waitChild(pid, 10000));
-  EXPECT_EQ(dir.read("rc.txt"), "0\n");
+  ChildProcess child(
+      throughShell(dir, "{ \"$0\" 1 2>err.txt; echo $? > status.txt; } | head -c 10 >/dev/null"));
+  Pty& line = *child.line();
+  ASSERT_TRUE(line.waitFor(kLastPrompt)) << line.output();
+  line.type("2\r");
+  ASSERT_TRUE(line.waitFor("please try then.\r\n" + menuPage(55))) << line.output();
+  line.type("E\r");
+  ASSERT_TRUE(line.waitFor("E\r")) << line.output();
+  ASSERT_TRUE(child.waitExit());
+  EXPECT_EQ(dir.read("status.txt"), "0\n");
   EXPECT_EQ(dir.read("err.txt"), "");
 }
 
@@ -254,12 +250,13 @@ TEST(VelportaProcess, DiskFullAtTheDoorLogLeavesNoDoorBatch) {
   testing::writeDoors(dir, "VELLIST1.DEF", doors);
   const std::string log(8192, 'L');  // the log is already as long as files may grow
   dir.write("VELJRNL1", log);
-  Pty line;
-  const pid_t pid =
-      startThroughShell(dir, "trap '' XFSZ; ulimit -f 16; \"$0\" 1 >screen.out 2>err.txt", line);
-  ASSERT_TRUE(line.readUntil(kLastPrompt)) << line.output;
-  line.write("1\r");
-  ASSERT_TRUE(testing::waitChild(pid, 10000));
+  // dash counts ulimit -f in blocks of 512 bytes.
+  ChildProcess child(
+      throughShell(dir, "trap '' XFSZ; ulimit -f 16; \"$0\" 1 >screen.out 2>err.txt"));
+  Pty& line = *child.line();
+  ASSERT_TRUE(line.waitFor(kLastPrompt)) << line.output();
+  line.type("1\r");
+  ASSERT_TRUE(child.waitExit());
   EXPECT_EQ(dir.read("rc.txt"), "1\n");
   EXPECT_EQ(dir.read("err.txt"), "VELPORTA: VELJRNL1: disk full (File too large)\n");
   const std::string local = dir.read("screen.out");

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/testing/fakes.h"
-#include "menu/process_harness.h"
+#include "common/testing/child_process.h"
 
 namespace vel {
 namespace {
@@ -22,19 +22,21 @@ struct Outcome {
 };
 
 // Runs script with /bin/sh in dir/run (created empty when missing), standard
-// input from /dev/null unless the script says otherwise; what the script's
-// command writes to standard output and error, and its status, are taken
-// from files beside run/, so that run/ holds only what the program wrote.
+// input from /dev/null unless the script says otherwise, VEL_DRIVE_C unset;
+// what the script's command writes to standard output and error, and its
+// status, are taken from files beside run/, so that run/ holds only what the
+// program wrote.
 Outcome runScript(const testing::TempDir& dir, const std::string& script,
                   std::vector<std::string> env = {}) {
   std::filesystem::create_directories(dir.file("run"));
-  env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-  env.push_back("TERM=xterm");
-  const std::string wrapped = "cd run && { " + script + "; } >../out.txt 2>../err.txt; echo $? >../rc.txt";
-  testing::ChildSpec child{dir.path(), {"env", "--default-signal=PIPE", "-u", "VEL_DRIVE_C", "/bin/sh", "-c", wrapped},
-                           env};
-  const pid_t pid = testing::startChild(child);
-  EXPECT_TRUE(testing::waitChild(pid, 20000));
+  const std::string wrapped =
+      "unset VEL_DRIVE_C; cd run && { " + script + "; } >../out.txt 2>../err.txt; echo $? >../rc.txt";
+  testing::ChildProcess child({.argv = {"/bin/sh", "-c", wrapped},
+                               .dir = dir.path(),
+                               .env = std::move(env),
+                               .input = testing::Stdio::kNull,
+                               .output = testing::Stdio::kNull});
+  EXPECT_TRUE(child.waitExit(20000));
   return {dir.read("out.txt"), dir.read("err.txt"), dir.read("rc.txt")};
 }
 
@@ -50,7 +52,7 @@ const Program kPrograms[] = {
     {VELUPGRD_PATH, "VELUPGRD 1.0 (Velmora door menu)\n", "Usage: VELUPGRD"},
     {VELTALLY_PATH, "VELTALLY 1.3 (Velmora door menu)\n", "Usage: VELTALLY <listfile> <count>"},
     {VELCLEAR_PATH, "VELCLEAR 1.1 (Velmora door menu)\n", "Usage: VELCLEAR"},
-    {VELSAMPLE_PATH, "velsample 4.0 (Velmora door menu)\n", "Usage: velsample DIR"},
+    {velsample_PATH, "velsample 4.0 (Velmora door menu)\n", "Usage: velsample DIR"},
 };
 
 std::vector<std::string> lfLines(const std::string& text) {
