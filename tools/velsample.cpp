@@ -80,7 +80,7 @@ int writeSample(const std::string& root) {
 const ProgramInfo kInfo = {
     "velsample", "4.0", "velsample DIR",
     "Lays out a ready demo node under DIR (drive C: is DIR/c): the host's files in\n"
-    "C:\\RBBS and the doors directory C:\\DOORS with six sample doors.",
+    "C:\\RBBS and the doors directory C:\\DOORS with eight sample doors.",
     "  DIR/c/DOORS/VELNODE1.DEF, DORINFO1.DEF, VELLIST1.DEF, VELLATCH (written)\n"
     "  DIR/c/RBBS/MESSAGES (written)\n"};
 
