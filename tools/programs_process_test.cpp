@@ -262,6 +262,31 @@ TEST(ManualExample, VeltallyRun) {
   }
 }
 
+// With standard output closed, VELTALLY's console (long enough here to be
+// written out while the run's files are open) must not land in the call log.
+TEST(Programs, TallyWithStandardOutputClosed) {
+  std::map<std::string, std::string> inputs;
+  for (const ShownFile& f : shownFiles(readText(VEL_DOCS_DIR "/veltally.md")))
+    if (f.role == "input") inputs[f.name] = f.bytes;
+  auto record = [](std::string text, const std::string& time) {
+    text.resize(59, ' ');
+    return text + time;
+  };
+  std::string log = record("BOB SMITH from RENO, NV on at", "10:00");
+  for (int i = 0; i < 1500; ++i) log += record("  Msg # " + std::to_string(i) + " to ALL", "10:07");
+  log += record("BOB SMITH from RENO, NV off at", "10:21");
+  inputs["CALLERS"] = log;
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.file("run"));
+  for (const auto& [name, bytes] : inputs) dir.write("run/" + name, bytes);
+  Outcome o = runScript(dir, std::string("'") + VELTALLY_PATH + "' CALLERS.LST 1 >&-");
+  EXPECT_EQ(o.rc, "0\n");
+  EXPECT_EQ(dir.read("run/CALLS.LOG"),
+            "BOB SMITH from RENO, NV on at                              10:00\r\n"
+            "BOB SMITH  and off at 10:07\r\n");
+  EXPECT_EQ(dir.read("run/EXCERPT.TXT"), "");
+}
+
 // Every manual page, as installed by cmake --install, reads in man without a
 // warning, under its own name and one-line description.
 TEST(ManualPages, InstalledAndReadable) {
