@@ -205,7 +205,7 @@ TEST(ClearProgram, OnlyAnExistingUsersFileIsReset) {
     SCOPED_TRACE(c.what);
     testing::TempDir dir;
     if (c.before) dir.write("USERS", *c.before);
-    auto result = testing::runWithInput({.argv = {VELCLEAR_PATH}, .dir = dir.path()}, "y\n");
+    auto result = testing::runWithInput({.argv = {VELCLEAR_PATH}, .dir = dir.path(), .errorsToOutput = false}, "y\n");
     EXPECT_EQ(result.exitStatus, c.status);
     EXPECT_EQ(result.output, std::string(kDialogue) + c.output);
     if (c.after) {

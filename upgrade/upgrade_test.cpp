@@ -320,7 +320,7 @@ TEST(UpgradeProgram, AWrongStepIsRefusedAndTouchesNothing) {
     SCOPED_TRACE(c.what);
     testing::TempDir dir;
     writeFiles(dir, c.before);
-    auto result = testing::runWithInput({.argv = {VELUPGRD_PATH}, .dir = dir.path()}, "y\n3\nN\n");
+    auto result = testing::runWithInput({.argv = {VELUPGRD_PATH}, .dir = dir.path(), .errorsToOutput = false}, "y\n3\nN\n");
     EXPECT_EQ(result.exitStatus, c.status);
     EXPECT_EQ(result.output, pipedDialogue() + c.message);
     EXPECT_EQ(dir.files(), c.after);
