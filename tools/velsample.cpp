@@ -1,7 +1,9 @@
 // velsample DIR: lays out a ready demo node under DIR: drive C: with the
-// host's directory C:\RBBS (messages file, USERS) and the doors directory
-// C:\DOORS (node configuration, door menu file, lock file, the host's door
-// information file for a local caller).
+// host's directory C:\RBBS (messages file) and the doors directory C:\DOORS
+// (node configuration, the door menu files of nodes 1 and 2 with sample
+// doors of every drop-file kind and the batch files that start sampledoor
+// for them, a user-name file, lock file, the host's door information file
+// for a local caller).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -45,24 +47,58 @@ int writeSample(const std::string& root) {
     check(t.line(line));
   check(t.close());
 
+  // Every drop-file kind; each door's batch file starts sampledoor on the
+  // file the door menu writes for it.
   std::vector<DoorRecord> doors = {
       door(10, "ARENA OF DEATH", "ARENA.BAT", "PCB14"),
       door(10, "GALACTIC TRADER", "TRADER.BAT", "WC1"),
-      door(10, "DRAGON QUEST", "DRAGON.BAT", "QUICK"),
+      door(10, "DRAGON QUEST", "DRAGON1.BAT", "QUICK"),
       door(10, "OLD WORLD EMPIRE", "EMPIRE.BAT", "PCB12"),
       door(10, "STAR CAFE", "CAFE.BAT", ""),
       door(10, "LEGEND OF THE RED KNIGHT", "KNIGHT.BAT", "DOORSY"),
       door(10, "NETWORK TRADE WARS", "TRADEWAR.BAT", "DOOR32"),
+      door(10, "WIZARD'S TOWER", "TOWER.BAT", "WC2"),
       door(200, "SYSOP'S WORKSHOP", "SYSOP.BAT", ""),
   };
   doors[0].lockDoor = "Y";
   doors[1].ansiRequired = "Y";
   doors[4].startTime = "22:00";
   doors[4].endTime = "23:59";
-  DoorMenuFile menu;
-  check(menu.open(*fs, "DOORS\\VELLIST1.DEF"));
-  for (size_t i = 0; i < doors.size(); ++i) check(menu.writeDoor(static_cast<int64_t>(i + 1), doors[i]));
-  menu.close();
+  doors[7].useUserNameFile = "Y";
+  doors[7].userNameFile = "VELUSERS.LST";
+  for (const char* node : {"1", "2"}) {
+    // A QUICK door is told the caller's names, minutes and port, not the
+    // node, so each node's list names its own batch file for it.
+    doors[2].remoteBatFile = std::string("DRAGON") + node + ".BAT";
+    DoorMenuFile menu;
+    check(menu.open(*fs, std::string("DOORS\\VELLIST") + node + ".DEF"));
+    for (size_t i = 0; i < doors.size(); ++i)
+      check(menu.writeDoor(static_cast<int64_t>(i + 1), doors[i]));
+    menu.close();
+  }
+  const std::vector<std::pair<const char*, std::vector<const char*>>> batches = {
+      {"ARENA.BAT", {"SAMPLEDOOR PCBOARD%1.SYS"}},
+      {"TRADER.BAT", {"SAMPLEDOOR CALINFO%1.BBS"}},
+      {"DRAGON1.BAT", {"ECHO %1 %2 has %3 minutes on COM%4", "SAMPLEDOOR DORINFO1.DEF"}},
+      {"DRAGON2.BAT", {"ECHO %1 %2 has %3 minutes on COM%4", "SAMPLEDOOR DORINFO2.DEF"}},
+      {"EMPIRE.BAT", {"SAMPLEDOOR PCBOARD%1.SYS"}},
+      {"CAFE.BAT", {"SAMPLEDOOR DORINFO%1.DEF"}},
+      {"KNIGHT.BAT", {"SAMPLEDOOR DOOR%1.SYS"}},
+      {"TRADEWAR.BAT", {"SAMPLEDOOR DOOR32%1.SYS"}},
+      {"TOWER.BAT", {"SAMPLEDOOR CALINFO%1.BBS"}},
+      {"SYSOP.BAT", {"SAMPLEDOOR DORINFO%1.DEF"}},
+  };
+  for (const auto& [name, lines] : batches) {
+    check(t.create(*fs, std::string("DOORS\\") + name));
+    for (const char* line : lines) check(t.line(line));
+    check(t.close());
+  }
+  // The callers the user-name door admits, each with the name it knows
+  // them by; a caller name EOF ends the list.
+  check(t.create(*fs, "DOORS\\VELUSERS.LST"));
+  for (const char* line : {"THE SYSOP,GANDALF,THE GREY", "JANE DOE,ZORK,THE GREAT", "EOF,0,0"})
+    check(t.line(line));
+  check(t.close());
 
   RecordFile latch;
   check(latch.create(*fs, "DOORS\\VELLATCH", kDoorLockRecordSize));

@@ -1,0 +1,86 @@
+// The host's DOS batch interpreter: runs the batch files the programs write
+// the way DOS would, one line at a time, and hands every program a line
+// starts to its caller, so that one host can run many nodes' batches at once.
+#ifndef VEL_TOOLS_BBSHOST_BATCH_INTERPRETER_H
+#define VEL_TOOLS_BBSHOST_BATCH_INTERPRETER_H
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/failure.h"
+#include "tools/bbshost/dos_drives.h"
+
+namespace vel {
+
+// A program that a batch line starts: argv[0] is the word as typed, the rest
+// the line's words; directory is the Linux directory of the current DOS one.
+struct ProgramCall {
+  std::string program;  // Linux path
+  std::vector<std::string> argv;
+  std::string directory;
+
+  bool operator==(const ProgramCall&) const = default;
+};
+
+// Commands: X:, CD, COPY (one or two names), DEL, IF EXIST name command,
+// ECHO, REM, a leading @, a batch file name (control passes to it for good),
+// COMMAND /C line (a second interpreter that comes back), and any other word
+// as a program with the rest of the line as its arguments. %0 to %9 are the
+// batch's name and arguments, %% a percent sign; nothing else is expanded.
+// Text from the arguments is only ever substituted once, never read again as
+// a command of its own, and no line reaches a shell.
+class BatchInterpreter {
+ public:
+  // screen receives the interpreter's own output (echoed lines, messages).
+  BatchInterpreter(DosDrives drives, std::vector<std::string> programDirs,
+                   std::function<void(std::string_view)> screen);
+
+  // Starts the batch file name (a DOS name) with its arguments; a failure
+  // when it cannot be read.
+  Status start(const std::string& name, const std::vector<std::string>& args);
+
+  // Runs lines until one starts a program (true, call filled; call next()
+  // again when it has ended) or the whole chain has ended (false).
+  bool next(ProgramCall* call);
+
+  // Ends the chain: next() runs no further line.
+  void stop() { frames_.clear(); }
+
+  const DosDrives& drives() const { return drives_; }
+
+ private:
+  struct Frame {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    std::vector<std::string> params;  // %0 .. %9
+    bool echo = true;
+    bool isBatch = true;  // false for the one line of a COMMAND /C
+  };
+
+  // Runs one line (after substitution); true when it starts a program.
+  bool runCommand(const std::string& line, ProgramCall* call);
+  Status readBatch(const std::string& name, const std::vector<std::string>& args, Frame* frame);
+  void echo(std::string_view text) { screen_(text); }
+  void say(std::string_view text);
+  void copyFiles(const std::vector<std::string>& words);
+  void deleteFile(const std::vector<std::string>& words);
+  bool exists(const std::string& name) const;
+
+  DosDrives drives_;
+  std::vector<std::string> programDirs_;
+  std::function<void(std::string_view)> screen_;
+  std::vector<Frame> frames_;
+};
+
+// The words of a line, split at blanks and tabs.
+std::vector<std::string> splitWords(std::string_view line);
+
+// The line with %0..%9 replaced by params (missing ones by nothing) and %% by
+// one percent sign; any other percent sign stays as it is.
+std::string substituteParams(std::string_view line, const std::vector<std::string>& params);
+
+}  // namespace vel
+
+#endif  // VEL_TOOLS_BBSHOST_BATCH_INTERPRETER_H

@@ -1,0 +1,58 @@
+// DORINFO<n>.DEF as the host writes it.
+#include "tools/bbshost/door_info_file.h"
+
+#include <cctype>
+
+#include "common/number_text.h"
+#include "common/text_file.h"
+
+namespace vel {
+
+std::string cleanCallerText(std::string_view text, size_t width) {
+  std::string out;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) continue;
+    out += c;
+  }
+  const size_t first = out.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  out = out.substr(first, out.find_last_not_of(' ') - first + 1);
+  if (out.size() > width) out.resize(width);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::string cleanName(std::string_view text) {
+  std::string name = cleanCallerText(text, kNameWidth);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+std::string doorInfoFileName(int node) { return "DORINFO" + std::to_string(node) + ".DEF"; }
+
+Status writeDoorInfoFile(FileSystem& fs, int node, const std::string& comPort,
+                         const CallerDetails& caller) {
+  const std::string lines[] = {
+      cleanCallerText(caller.bbsName, kBbsNameWidth),
+      cleanName(caller.sysopFirstName),
+      cleanName(caller.sysopLastName),
+      comPort,
+      std::to_string(caller.baud) + " BAUD,N,8,1",
+      printedNumber(0),
+      cleanName(caller.firstName),
+      cleanName(caller.lastName),
+      cleanCallerText(caller.city, kCityWidth),
+      printedNumber(caller.ansi ? 1 : 0),
+      printedNumber(static_cast<float>(caller.securityLevel)),
+      printedNumber(static_cast<float>(caller.minutesLeft)),
+  };
+  TextWriter out;
+  Status s = out.create(fs, doorInfoFileName(node));
+  for (const std::string& line : lines)
+    if (s.ok()) s = out.line(line);
+  if (s.ok()) s = out.close();
+  return s;
+}
+
+}  // namespace vel

@@ -1,0 +1,115 @@
+// bbshost's command line.
+#include "tools/bbshost/host_options.h"
+
+#include <charconv>
+
+namespace vel {
+namespace {
+
+bool wholeNumber(const std::string& text, long low, long high, long* value) {
+  long v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) return false;
+  *value = v;
+  return true;
+}
+
+}  // namespace
+
+const char kHostUsage[] =
+    "usage: bbshost [caller options] BATCHFILE\n"
+    "       bbshost --listen PORT [--nodes COUNT] [caller options] BATCHFILE\n"
+    "Plays the host's part for a BBS node: writes the caller's DORINFO<n>.DEF in\n"
+    "the current directory (the host's) and runs the node's door batch file\n"
+    "BATCHFILE (a * in it stands for the node number) the way DOS would.\n"
+    "Without --listen: one local visit at this terminal on node --node (1).\n"
+    "With --listen: telnet callers on 127.0.0.1:PORT (0 takes a free port), each\n"
+    "on the lowest free node 1..COUNT (1); a node's programs get a pseudo-\n"
+    "terminal as COM1 (VEL_COM1, its descriptor in VEL_LINE_FD) and their\n"
+    "local screen goes to NODE<n>.LOG.\n"
+    "Caller options: --first NAME --last NAME (asked for over telnet when not\n"
+    "given) --city CITY --security N (50) --minutes N (60) --ansi --baud N (9600)\n"
+    "--bbs NAME --sysop \"FIRST LAST\".\n"
+    "Drives: VEL_DRIVE_<L> names the directory of drive L:. See README.md.\n";
+
+std::string batchFileForNode(const std::string& pattern, int node) {
+  std::string out;
+  for (char c : pattern) out += c == '*' ? std::to_string(node) : std::string(1, c);
+  return out;
+}
+
+bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options,
+                      std::string* error) {
+  CallerDetails& caller = options->caller;
+  caller.firstName.clear();
+  caller.lastName.clear();
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--ansi") {
+      caller.ansi = true;
+      continue;
+    }
+    if (a.rfind("--", 0) != 0) {
+      if (!options->batchFile.empty()) {
+        *error = "more than one batch file: " + a;
+        return false;
+      }
+      options->batchFile = a;
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      *error = "missing value for " + a;
+      return false;
+    }
+    const std::string& v = args[++i];
+    long n = 0;
+    bool ok = true;
+    if (a == "--node") {
+      ok = wholeNumber(v, 1, 32767, &n);
+      options->node = static_cast<int>(n);
+    } else if (a == "--listen") {
+      ok = wholeNumber(v, 0, 65535, &n);
+      options->listenPort = static_cast<int>(n);
+    } else if (a == "--nodes") {
+      ok = wholeNumber(v, 1, 999, &n);
+      options->nodeCount = static_cast<int>(n);
+    } else if (a == "--security") {
+      ok = wholeNumber(v, -32768, 32767, &n);
+      caller.securityLevel = static_cast<int>(n);
+    } else if (a == "--minutes") {
+      ok = wholeNumber(v, 0, 32767, &n);
+      caller.minutesLeft = static_cast<int>(n);
+    } else if (a == "--baud") {
+      ok = wholeNumber(v, 1, 115200, &n);
+      caller.baud = n;
+    } else if (a == "--first") {
+      caller.firstName = cleanName(v);
+      ok = !caller.firstName.empty();
+    } else if (a == "--last") {
+      caller.lastName = cleanName(v);
+      ok = !caller.lastName.empty();
+    } else if (a == "--city") {
+      caller.city = v;
+    } else if (a == "--bbs") {
+      caller.bbsName = v;
+    } else if (a == "--sysop") {
+      const size_t blank = v.find(' ');
+      caller.sysopFirstName = v.substr(0, blank);
+      caller.sysopLastName = blank == std::string::npos ? "" : v.substr(blank + 1);
+    } else {
+      *error = "unknown option " + a;
+      return false;
+    }
+    if (!ok) {
+      *error = "bad value for " + a + ": " + v;
+      return false;
+    }
+  }
+  if (options->batchFile.empty()) {
+    *error = "no batch file named";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vel

@@ -1,0 +1,36 @@
+// The command line of bbshost: a local visit or the telnet listener, the
+// caller's details and the node's door batch file.
+#ifndef VEL_TOOLS_BBSHOST_HOST_OPTIONS_H
+#define VEL_TOOLS_BBSHOST_HOST_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+#include "tools/bbshost/door_info_file.h"
+
+namespace vel {
+
+struct HostOptions {
+  CallerDetails caller;     // firstName/lastName empty unless given
+  int node = 1;             // the local visit's node
+  int listenPort = -1;      // -1: a local visit; 0 takes a free port
+  int nodeCount = 1;        // nodes of the listener
+  std::string batchFile;    // "*" stands for the node number
+};
+
+// bbshost [--node N] [--listen PORT [--nodes COUNT]] [--first NAME]
+// [--last NAME] [--city CITY] [--security N] [--minutes N] [--ansi]
+// [--baud N] [--bbs NAME] [--sysop "FIRST LAST"] BATCHFILE.
+// False with *error set for an unknown option, a missing or bad value, or a
+// missing batch file name.
+bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options,
+                      std::string* error);
+
+// The batch file of a node: each "*" of pattern replaced by the node number.
+std::string batchFileForNode(const std::string& pattern, int node);
+
+extern const char kHostUsage[];
+
+}  // namespace vel
+
+#endif  // VEL_TOOLS_BBSHOST_HOST_OPTIONS_H

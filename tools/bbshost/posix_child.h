@@ -1,0 +1,56 @@
+// Starting the programs of a node's batch as child processes, and the
+// pseudo-terminal that is a remote node's serial line.
+#ifndef VEL_TOOLS_BBSHOST_POSIX_CHILD_H
+#define VEL_TOOLS_BBSHOST_POSIX_CHILD_H
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/failure.h"
+#include "tools/bbshost/batch_interpreter.h"
+
+namespace vel {
+
+// The descriptor at which a program finds its node's line (VEL_LINE_FD).
+inline constexpr int kChildLineFd = 3;
+
+struct ChildSetup {
+  ProgramCall call;
+  int input = 0;    // becomes descriptor 0
+  int output = 1;   // becomes descriptors 1 and 2
+  int lineFd = -1;  // becomes kChildLineFd when not -1
+  std::vector<std::pair<std::string, std::string>> env;  // added to the host's
+  bool ownSession = false;  // a session of its own: no controlling terminal
+};
+
+// Starts the program in call.directory; the child's signal dispositions and
+// mask are the defaults. A failure (with the system's reason) when it cannot
+// be run, in which case no child is left.
+Status startChild(const ChildSetup& setup, pid_t* pid);
+
+// Waits for the child to end and returns its exit status (-1 when a signal
+// ended it). An interrupted wait goes on.
+int waitChild(pid_t pid);
+
+// A node's serial line: a pseudo-terminal whose master the host holds and
+// whose slave (raw, no echo) stays open in the host for the whole visit.
+struct NodeLine {
+  int master = -1;  // non-blocking
+  int slave = -1;
+  std::string slaveName;
+};
+
+Status openNodeLine(NodeLine* line);
+// Closes the master: the programs on the slave see the carrier drop.
+void hangUpLine(NodeLine* line);
+void closeLine(NodeLine* line);
+
+// The directory that holds the running program ("" when it cannot be told).
+std::string ownDirectory();
+
+}  // namespace vel
+
+#endif  // VEL_TOOLS_BBSHOST_POSIX_CHILD_H

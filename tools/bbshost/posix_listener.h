@@ -1,0 +1,28 @@
+// The telnet listener: callers on 127.0.0.1, one node each, all served by one
+// poll loop; and the signals that end the host.
+#ifndef VEL_TOOLS_BBSHOST_POSIX_LISTENER_H
+#define VEL_TOOLS_BBSHOST_POSIX_LISTENER_H
+
+#include <string>
+#include <vector>
+
+#include "tools/bbshost/batch_interpreter.h"
+#include "tools/bbshost/dos_drives.h"
+#include "tools/bbshost/host_options.h"
+
+namespace vel {
+
+// Listens on 127.0.0.1:options.listenPort, prints "listening on
+// 127.0.0.1:PORT" when ready and serves callers until SIGINT or SIGTERM,
+// which hang up every node, wait for their programs and end it. Returns the
+// exit status (0, or 1 when it cannot listen).
+int runListener(const HostOptions& options, const DosDrives& drives,
+                const std::vector<std::string>& programDirs);
+
+// Runs one program of a local visit at the host's terminal and waits for it;
+// false once SIGINT or SIGTERM has reached the host (the batch stops there).
+bool runLocalProgram(const ProgramCall& call);
+
+}  // namespace vel
+
+#endif  // VEL_TOOLS_BBSHOST_POSIX_LISTENER_H

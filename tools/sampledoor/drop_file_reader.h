@@ -1,0 +1,36 @@
+// What the sample door takes from the drop file it is named: the caller's
+// name, the minutes left, the graphics setting and the caller's port.
+#ifndef VEL_TOOLS_SAMPLEDOOR_DROP_FILE_READER_H
+#define VEL_TOOLS_SAMPLEDOOR_DROP_FILE_READER_H
+
+#include <string>
+
+#include "common/failure.h"
+#include "common/platform/file_system.h"
+
+namespace vel {
+
+enum class DropKind { kUnknown, kDorInfo, kPcBoard, kCalInfo };
+
+// The kind a drop file's name tells, without regard to case: DORINFO*.DEF,
+// PCBOARD*.SYS, CALINFO*.BBS (the last component of a DOS name).
+DropKind dropKindOf(const std::string& name);
+
+struct DoorCaller {
+  std::string name;  // "JOHN DOE"
+  int minutesLeft = 0;
+  bool ansi = false;
+  int comNumber = 0;  // 0 for a local caller
+
+  bool operator==(const DoorCaller&) const = default;
+};
+
+// Reads the drop file name of its kind. A PCBOARD<n>.SYS of version 12
+// carries no port: it is taken from line 44 of the PCBOARD<n>.DAT beside it.
+// kInputPastEnd for a file too short for its kind, kBadFileName for a name
+// of no known kind.
+Status readDropFile(FileSystem& fs, const std::string& name, DoorCaller* caller);
+
+}  // namespace vel
+
+#endif  // VEL_TOOLS_SAMPLEDOOR_DROP_FILE_READER_H

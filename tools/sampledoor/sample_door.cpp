@@ -1,0 +1,67 @@
+// The sample door.
+#include "tools/sampledoor/sample_door.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace vel {
+
+const char kSampleDoorUsage[] =
+    "usage: sampledoor DROPFILE\n"
+    "A small door for trying a node: reads DROPFILE (DORINFO<n>.DEF,\n"
+    "PCBOARD<n>.SYS with PCBOARD<n>.DAT, or CALINFO<n>.BBS, the kind told by\n"
+    "the name), greets the caller on the port it names (COMn through VEL_COMn)\n"
+    "or on the local screen for a local caller, and ends at a key, at the loss\n"
+    "of the carrier or when the caller's time is up. See README.md.\n";
+
+std::string doorGreeting(const DoorCaller& caller) {
+  const std::string name = caller.ansi ? "\x1b[1;33m" + caller.name + "\x1b[0m" : caller.name;
+  return "\r\nWelcome to the sample door, " + name + "!\r\n" + "You have " +
+         std::to_string(caller.minutesLeft) + " minutes left; ANSI graphics " +
+         (caller.ansi ? "on" : "off") + ".\r\n" + "Press any key to go back.\r\n";
+}
+
+int runSampleDoor(Platform& platform, const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::fputs(kSampleDoorUsage, stderr);
+    return 2;
+  }
+  DoorCaller caller;
+  Status s = readDropFile(platform.files, args[0], &caller);
+  if (s.ok() && caller.comNumber > 0)
+    s = platform.line.open("COM" + std::to_string(caller.comNumber) + ":9600,N,8,1");
+  if (!s.ok()) {
+    std::fprintf(stderr, "sampledoor: %s\n", s.platformMessage().c_str());
+    return 1;
+  }
+  const bool remote = caller.comNumber > 0;
+  const std::string greeting = doorGreeting(caller);
+  platform.console.write(remote ? "Sample door: " + caller.name + " on COM" +
+                                      std::to_string(caller.comNumber) + "\r\n"
+                                : greeting);
+  if (remote) s = platform.line.write(greeting);
+
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::minutes(caller.minutesLeft > 0 ? caller.minutesLeft : 0);
+  for (;;) {
+    if (remote) {
+      if (!(platform.line.readModemStatus() & kCarrierDetectBit)) break;
+      if (platform.line.byteWaiting()) {
+        platform.line.readByte();
+        platform.line.write("\r\nBack to the doors.\r\n");
+        break;
+      }
+    } else if (platform.keyboard.readKey()) {
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    if (left.count() <= 0) break;
+    platform.console.flush();
+    platform.waiter.waitForInput(static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+  }
+  platform.console.flush();
+  platform.line.close();
+  return 0;
+}
+
+}  // namespace vel
