@@ -62,10 +62,11 @@ Status DosDrives::startAt(const std::string& linuxDir, DosDrives* drives) {
     found = true;
     best = rootParts.size();
     drives->drive_ = letter;
-    drives->dirs_[letter].assign(hereParts.begin() + static_cast<long>(rootParts.size()),
-                                 hereParts.end());
   }
   if (!found) return Status::failure(kPathNotFound, linuxDir);
+  // Every other drive starts at its root.
+  drives->dirs_.clear();
+  drives->dirs_[drives->drive_].assign(hereParts.begin() + static_cast<long>(best), hereParts.end());
   return Status();
 }
 

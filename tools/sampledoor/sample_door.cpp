@@ -1,10 +1,20 @@
 // The sample door.
 #include "tools/sampledoor/sample_door.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 
+#include "common/clock_text.h"
+
 namespace vel {
+namespace {
+
+// Seconds on one scale across midnight.
+long long secondsNow(Clock& clock) {
+  return dayNumber(clock.dateText()) * 86400LL + secondOfDay(clock.timeText());
+}
+
+}  // namespace
 
 const char kSampleDoorUsage[] =
     "usage: sampledoor DROPFILE\n"
@@ -41,8 +51,7 @@ int runSampleDoor(Platform& platform, const std::vector<std::string>& args) {
                                 : greeting);
   if (remote) s = platform.line.write(greeting);
 
-  using Clock = std::chrono::steady_clock;
-  const auto end = Clock::now() + std::chrono::minutes(caller.minutesLeft > 0 ? caller.minutesLeft : 0);
+  const long long end = secondsNow(platform.clock) + 60LL * std::max(caller.minutesLeft, 0);
   for (;;) {
     if (remote) {
       if (!(platform.line.readModemStatus() & kCarrierDetectBit)) break;
@@ -54,10 +63,10 @@ int runSampleDoor(Platform& platform, const std::vector<std::string>& args) {
     } else if (platform.keyboard.readKey()) {
       break;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-    if (left.count() <= 0) break;
+    const long long left = end - secondsNow(platform.clock);
+    if (left <= 0) break;
     platform.console.flush();
-    platform.waiter.waitForInput(static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+    platform.waiter.waitForInput(static_cast<int>(std::min<long long>(left * 1000, 1 << 30)));
   }
   platform.console.flush();
   platform.line.close();

@@ -1,0 +1,74 @@
+// The sample door against the fake platform: where it greets, when it ends.
+#include "tools/sampledoor/sample_door.h"
+
+#include <gtest/gtest.h>
+
+#include "common/testing/fakes.h"
+
+namespace vel {
+namespace {
+
+std::string dorInfo(const char* com, const char* graphics, const char* minutes) {
+  return std::string("BBS\r\nA\r\nB\r\n") + com + "\r\n9600 BAUD,N,8,1\r\n 0 \r\nJANE\r\nDOE\r\nAUSTIN\r\n" +
+         graphics + "\r\n 50 \r\n" + minutes + "\r\n";
+}
+
+TEST(SampleDoor, LocalCallerOnTheLocalScreen) {
+  testing::FakePlatform p;
+  p.dir.write("DORINFO1.DEF", dorInfo("COM0", " 0 ", " 23 "));
+  p.keyboard.type("x");
+  Platform platform = p.platform();
+  EXPECT_EQ(runSampleDoor(platform, {"DORINFO1.DEF"}), 0);
+  EXPECT_EQ(p.console.output,
+            "\r\nWelcome to the sample door, JANE DOE!\r\nYou have 23 minutes left; ANSI graphics "
+            "off.\r\nPress any key to go back.\r\n");
+  EXPECT_FALSE(p.line.isOpen());
+  EXPECT_EQ(p.line.sent, "");
+}
+
+TEST(SampleDoor, RemoteCallerOnTheLine) {
+  struct Row {
+    const char* name;
+    std::string incoming;
+    bool carrier;
+    std::string after;
+  } rows[] = {
+      {"a key takes the caller back", "k", true, "\r\nBack to the doors.\r\n"},
+      {"a lost carrier ends the door", "", false, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testing::FakePlatform p;
+    p.dir.write("DORINFO1.DEF", dorInfo("COM1", " 1 ", " 40 "));
+    p.line.incoming = r.incoming;
+    p.line.carrier = r.carrier;
+    Platform platform = p.platform();
+    EXPECT_EQ(runSampleDoor(platform, {"DORINFO1.DEF"}), 0);
+    EXPECT_EQ(p.line.openedSpec, "COM1:9600,N,8,1");
+    EXPECT_EQ(p.line.sent,
+              "\r\nWelcome to the sample door, \x1b[1;33mJANE DOE\x1b[0m!\r\nYou have 40 minutes "
+              "left; ANSI graphics on.\r\nPress any key to go back.\r\n" +
+                  r.after);
+    EXPECT_EQ(p.console.output, "Sample door: JANE DOE on COM1\r\n");
+  }
+}
+
+TEST(SampleDoor, EndsWhenTheCallersTimeIsUp) {
+  testing::FakePlatform p;
+  p.dir.write("DORINFO1.DEF", dorInfo("COM0", " 0 ", " 2 "));
+  p.keyboard.patience = 10;
+  Platform platform = p.platform();
+  EXPECT_EQ(runSampleDoor(platform, {"DORINFO1.DEF"}), 0);
+  EXPECT_EQ(p.clock.timeText(), "21:02:00");
+}
+
+TEST(SampleDoor, ABadCommandLineOrDropFile) {
+  testing::FakePlatform p;
+  Platform platform = p.platform();
+  EXPECT_EQ(runSampleDoor(platform, {}), 2);
+  EXPECT_EQ(runSampleDoor(platform, {"DORINFO1.DEF"}), 1);
+  EXPECT_EQ(p.console.output, "");
+}
+
+}  // namespace
+}  // namespace vel

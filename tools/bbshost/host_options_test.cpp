@@ -1,0 +1,86 @@
+// bbshost's command line and the start of its drives.
+#include "tools/bbshost/host_options.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "common/testing/fakes.h"
+#include "tools/bbshost/dos_drives.h"
+
+namespace vel {
+namespace {
+
+TEST(HostOptions, AcceptedLines) {
+  HostOptions o;
+  std::string error;
+  ASSERT_TRUE(parseHostOptions({"--listen", "0", "--nodes", "2", "--first", " jane ", "--security",
+                                "80", "--minutes", "30", "--ansi", "--baud", "2400", "--bbs",
+                                "MY BBS", "--sysop", "ALICE SYSOP", "--city", "AUSTIN", "DOORS*.BAT"},
+                               &o, &error))
+      << error;
+  EXPECT_EQ(o.listenPort, 0);
+  EXPECT_EQ(o.nodeCount, 2);
+  EXPECT_EQ(o.caller.firstName, "JANE");
+  EXPECT_EQ(o.caller.lastName, "");
+  EXPECT_EQ(o.caller.securityLevel, 80);
+  EXPECT_EQ(o.caller.minutesLeft, 30);
+  EXPECT_TRUE(o.caller.ansi);
+  EXPECT_EQ(o.caller.baud, 2400);
+  EXPECT_EQ(o.caller.bbsName, "MY BBS");
+  EXPECT_EQ(o.caller.sysopFirstName, "ALICE");
+  EXPECT_EQ(o.caller.sysopLastName, "SYSOP");
+  EXPECT_EQ(o.caller.city, "AUSTIN");
+  EXPECT_EQ(o.batchFile, "DOORS*.BAT");
+  EXPECT_EQ(batchFileForNode(o.batchFile, 12), "DOORS12.BAT");
+
+  HostOptions local;
+  ASSERT_TRUE(parseHostOptions({"--node", "3", "DOORS.BAT"}, &local, &error));
+  EXPECT_EQ(local.node, 3);
+  EXPECT_EQ(local.listenPort, -1);
+}
+
+TEST(HostOptions, RefusedLines) {
+  struct Row {
+    std::vector<std::string> args;
+    const char* error;
+  } rows[] = {
+      {{}, "no batch file named"},
+      {{"--node"}, "missing value for --node"},
+      {{"--node", "0", "X.BAT"}, "bad value for --node: 0"},
+      {{"--listen", "70000", "X.BAT"}, "bad value for --listen: 70000"},
+      {{"--minutes", "12x", "X.BAT"}, "bad value for --minutes: 12x"},
+      {{"--first", "\r\n", "X.BAT"}, "bad value for --first: \r\n"},
+      {{"--frob", "1", "X.BAT"}, "unknown option --frob"},
+      {{"A.BAT", "B.BAT"}, "more than one batch file: B.BAT"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.error);
+    HostOptions o;
+    std::string error;
+    EXPECT_FALSE(parseHostOptions(r.args, &o, &error));
+    EXPECT_EQ(error, r.error);
+  }
+}
+
+// The host starts on the drive whose directory holds the current one; of
+// two mappings that both hold it, the deeper one.
+TEST(DosDrives, StartOnTheDriveThatHoldsTheDirectory) {
+  testing::TempDir root;
+  std::filesystem::create_directories(root.file("c/RBBS/NODES"));
+  ::setenv("VEL_DRIVE_C", root.file("c").c_str(), 1);
+  ::setenv("VEL_DRIVE_R", root.file("c/RBBS").c_str(), 1);
+  DosDrives drives;
+  ASSERT_TRUE(DosDrives::startAt(root.file("c/RBBS/NODES"), &drives).ok());
+  EXPECT_EQ(drives.currentDirectory(), "R:\\NODES");
+  EXPECT_EQ(drives.directoryOf('C'), "C:\\");
+  ::unsetenv("VEL_DRIVE_R");
+  ASSERT_TRUE(DosDrives::startAt(root.file("c/RBBS/NODES"), &drives).ok());
+  EXPECT_EQ(drives.currentDirectory(), "C:\\RBBS\\NODES");
+  ::unsetenv("VEL_DRIVE_C");
+  EXPECT_EQ(DosDrives::startAt(root.file("c/RBBS/NODES"), &drives).code(), kPathNotFound);
+}
+
+}  // namespace
+}  // namespace vel
