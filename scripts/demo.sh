@@ -1,25 +1,57 @@
 #!/usr/bin/env bash
-# Builds the programs, lays out a ready demo node (drive C: in a scratch
-# directory, host files in C:\RBBS, doors in C:\DOORS) and runs the door menu
-# for node 1 as the host's batch would, for a local caller at this terminal.
+# A demo BBS on this machine: installs what it needs, builds the programs,
+# lays out drive C: in a scratch directory (host files in C:\RBBS, doors in
+# C:\DOORS), sets up nodes 1 and 2 with VELSETUP, fills their door lists
+# with sample doors, and runs the host for a caller.
+#   scripts/demo.sh                  a local visit at this terminal (node 1)
+#   scripts/demo.sh --telnet [PORT]  telnet callers on 127.0.0.1:PORT (2323),
+#                                    two nodes; Ctrl-C ends the host
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+mode=local
+port=2323
+case "${1:-}" in
+  "") ;;
+  --telnet) mode=telnet; port=${2:-2323} ;;
+  *) echo "usage: scripts/demo.sh [--telnet [PORT]]" >&2; exit 2 ;;
+esac
 cd "$top"
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j "$(nproc)" >/dev/null
+bin="$top/build/bin"
+
 demo=${VEL_DEMO_DIR:-/tmp/velmora-demo}
 rm -rf "$demo"
-build/bin/velsample "$demo"
+# The door lists, the doors' batch files (each starts sampledoor), a
+# user-name file and the host's messages file.
+"$bin/velsample" "$demo"
 export VEL_DRIVE_C="$demo/c"
+
+# VELSETUP's questions for each node, answered in order: go ahead, node,
+# door batch name, log type, shell, title, host path, messages file, node
+# count, ratio-exempt level, BBS name, sysop's names, sysop's logon names,
+# city, state, doors path, maximum security.
 cd "$demo/c/DOORS"
-rm -f VELNODE1.USR
-"$top/build/bin/VELPORTA" 1
+for node in 1 2; do
+  printf '%s\n' Y "$node" "DOORS$node.BAT" 2 Y "ARENAS FOR THE BRAVE" 'C:\RBBS' MESSAGES 2 100 \
+    "VELMORA TEST BBS" THE SYSOP THE SYSOP AUSTIN TX 'C:\DOORS' 100 |
+    "$bin/VELSETUP" >/dev/null
+done
+
+cd "$demo/c/RBBS"
+host=("$bin/bbshost" --bbs "VELMORA TEST BBS" --sysop "THE SYSOP" --city "AUSTIN, TX")
+if [ "$mode" = telnet ]; then
+  echo "Connect with: telnet 127.0.0.1 $port   (from other terminals, up to two at once)"
+  echo "Each node's local screen goes to $demo/c/RBBS/NODE<n>.LOG. Ctrl-C ends the host."
+  exec "${host[@]}" --listen "$port" --nodes 2 'DOORS*.BAT'
+fi
+"${host[@]}" --node 1 'DOORS*.BAT'
 echo
-echo "The doors directory C:\\DOORS ($PWD) after the run:"
-ls -l
-if [ -f RCTTY1.BAT ]; then
+echo "The doors directory C:\\DOORS ($demo/c/DOORS) after the visit:"
+ls -l "$demo/c/DOORS"
+if [ -f "$demo/c/DOORS/VELJRNL1" ]; then
   echo
-  echo "RCTTY1.BAT, which the host's batch runs next:"
-  cat RCTTY1.BAT
+  echo "The door log VELJRNL1:"
+  cat "$demo/c/DOORS/VELJRNL1"
 fi
