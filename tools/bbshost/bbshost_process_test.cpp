@@ -1,0 +1,414 @@
+// Whole visits through the built programs: a demo BBS laid out by velsample
+// and set up by VELSETUP, bbshost running the batch files VELSETUP wrote,
+// VELPORTA and sampledoor; local at a terminal and remote over loopback
+// telnet, under a chosen clock.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <libtelnet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/testing/fakes.h"
+#include "menu/process_harness.h"
+
+namespace vel {
+namespace {
+
+using testing::ChildSpec;
+
+constexpr const char* kMoment = "1990-01-15 21:05:00";
+const std::string kBin = BIN_DIR;
+const std::string kPrompt = "                Enter Selection (or 'R' to relist or 'E' to exit): ";
+
+long long nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string blanks(size_t n) { return std::string(n, ' '); }
+
+// The screen of a caller of node n up to the first door prompt.
+std::string menuScreen(int minutesLeft) {
+  return "\f\r\n"
+         "===============================================================================\r\n"
+         "=                               VELPORTA  V4.0                                =\r\n"
+         "=                              VELMORA TEST BBS                               =\r\n"
+         "= SEC LVL: 50                ARENAS FOR THE BRAVE               TIME LEFT: " +
+         std::to_string(minutesLeft) +
+         " =\r\n"
+         "===============================================================================\r\n"
+         "\r\n"
+         "                 1  ARENA OF DEATH                   \r\n"
+         "                 2  GALACTIC TRADER                  \r\n"
+         "                 3  DRAGON QUEST                     \r\n"
+         "                 4  OLD WORLD EMPIRE                 \r\n"
+         "                 5  STAR CAFE                        \r\n"
+         "                 6  WIZARD'S TOWER                   \r\n"
+         "\r\n" +
+         kPrompt;
+}
+
+// A telnet client over loopback, through libtelnet: it agrees to the host's
+// echo and suppress-go-ahead, and sees the data with the protocol taken out.
+class TelnetClient {
+ public:
+  explicit TelnetClient(int port) {
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ADD_FAILURE() << "cannot connect to port " << port;
+      ::close(socket_);
+      socket_ = -1;
+    }
+    static const telnet_telopt_t options[] = {
+        {TELNET_TELOPT_ECHO, TELNET_WONT, TELNET_DO},
+        {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
+        {-1, 0, 0},
+    };
+    telnet_ = telnet_init(options, &TelnetClient::onEvent, 0, this);
+  }
+  ~TelnetClient() {
+    hangUp();
+    telnet_free(telnet_);
+  }
+
+  // Reads until text has appeared after what earlier waits took; false when
+  // the host closed the connection or nothing came for 20 s.
+  bool waitFor(const std::string& text) {
+    for (;;) {
+      const size_t at = screen_.find(text, seen_);
+      if (at != std::string::npos) {
+        seen_ = at + text.size();
+        return true;
+      }
+      if (!readSome(20000)) return false;
+    }
+  }
+  // Reads until the host closes the connection; false after 20 s.
+  bool waitForClose() {
+    while (readSome(20000)) {
+    }
+    return closed_;
+  }
+  void type(const std::string& keys) { telnet_send(telnet_, keys.data(), keys.size()); }
+  void hangUp() {
+    if (socket_ >= 0) ::close(socket_);
+    socket_ = -1;
+  }
+  const std::string& screen() const { return screen_; }
+  // What came since the last mark, and a new mark.
+  std::string sinceMark() {
+    std::string s = screen_.substr(mark_);
+    mark_ = screen_.size();
+    return s;
+  }
+
+ private:
+  static void onEvent(telnet_t*, telnet_event_t* ev, void* self) {
+    auto* c = static_cast<TelnetClient*>(self);
+    if (ev->type == TELNET_EV_DATA) c->screen_.append(ev->data.buffer, ev->data.size);
+    if (ev->type == TELNET_EV_SEND && c->socket_ >= 0) {
+      ssize_t w = ::send(c->socket_, ev->data.buffer, ev->data.size, MSG_NOSIGNAL);
+      (void)w;
+    }
+  }
+  bool readSome(int timeoutMs) {
+    if (socket_ < 0) return false;
+    struct pollfd p = {socket_, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return false;
+    char buf[4096];
+    const ssize_t n = ::recv(socket_, buf, sizeof buf, 0);
+    if (n <= 0) {
+      closed_ = true;
+      return false;
+    }
+    telnet_recv(telnet_, buf, static_cast<size_t>(n));
+    return true;
+  }
+
+  int socket_ = -1;
+  telnet_t* telnet_ = nullptr;
+  std::string screen_;
+  size_t seen_ = 0;
+  size_t mark_ = 0;
+  bool closed_ = false;
+};
+
+// The demo BBS of scripts/demo.sh under a scratch directory: velsample's
+// doors, VELSETUP's answers for nodes 1 and 2 (abbreviated door log).
+class DemoBbs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_ = {"VEL_DRIVE_C=" + root_.file("c"), "TERM=xterm"};
+    // A sanitizer build of the programs meets libfaketime preloaded first.
+    const char* asan = ::getenv("ASAN_OPTIONS");
+    env_.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
+                   "verify_asan_link_order=0");
+    runToEnd({kBin + "/velsample", root_.path()}, root_.path(), "");
+    for (const char* node : {"1", "2"}) {
+      std::string answers;
+      for (const std::string& a : std::vector<std::string>{
+               "Y", node, std::string("DOORS") + node + ".BAT", "1", "Y", "ARENAS FOR THE BRAVE",
+               "C:\\RBBS", "MESSAGES", "2", "100", "VELMORA TEST BBS", "THE", "SYSOP", "THE",
+               "SYSOP", "AUSTIN", "TX", "C:\\DOORS", "100"})
+        answers += a + "\n";
+      runToEnd({kBin + "/VELSETUP"}, root_.file("c/DOORS"), answers);
+    }
+    ASSERT_EQ(doors("DOORS1.BAT"), "VELPORTA 1\r\nIF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT\r\nC:\r\nCD \\RBBS\r\n");
+  }
+
+  void runToEnd(std::vector<std::string> argv, const std::string& dir, const std::string& input) {
+    int in[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    ssize_t w = ::write(in[1], input.data(), input.size());
+    (void)w;
+    ::close(in[1]);
+    ChildSpec spec;
+    spec.dir = dir;
+    spec.argv = std::move(argv);
+    spec.env = env_;
+    spec.in = in[0];
+    const pid_t pid = testing::startChild(spec);
+    ::close(in[0]);
+    ASSERT_TRUE(testing::waitChild(pid, 20000));
+  }
+
+  // bbshost --listen 0 under the chosen clock in the host's directory;
+  // returns the port it printed.
+  int startListener(std::vector<std::string> extra = {}) {
+    int out[2];
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    std::vector<std::string> argv = {kBin + "/bbshost", "--listen", "0", "--nodes", "2"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.push_back("DOORS*.BAT");
+    ChildSpec spec;
+    spec.dir = root_.file("c/RBBS");
+    spec.argv = testing::atMoment(kMoment, argv);
+    spec.env = env_;
+    spec.out = out[1];
+    host_ = testing::startChild(spec);
+    ::close(out[1]);
+    hostOut_ = out[0];
+    std::string line;
+    const long long end = nowMs() + 20000;
+    while (line.find('\n') == std::string::npos && nowMs() < end) {
+      struct pollfd p = {hostOut_, POLLIN, 0};
+      if (::poll(&p, 1, 1000) <= 0) continue;
+      char c;
+      if (::read(hostOut_, &c, 1) != 1) break;
+      line += c;
+    }
+    const std::string prefix = "listening on 127.0.0.1:";
+    EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
+    return std::atoi(line.substr(prefix.size()).c_str());
+  }
+  // SIGTERM to the host (the child of faketime's wrapper, which waits for
+  // it); the wrapper passes on its exit status, or -2 when it did not end.
+  int stopListener() {
+    const std::string children = testing::readFile("/proc/" + std::to_string(host_) + "/task/" +
+                                                   std::to_string(host_) + "/children");
+    const pid_t bbshost = static_cast<pid_t>(std::atoi(children.c_str()));
+    EXPECT_GT(bbshost, 0);
+    if (bbshost > 0) ::kill(bbshost, SIGTERM);
+    const long long end = nowMs() + 20000;
+    int status = 0;
+    while (nowMs() < end) {
+      if (::waitpid(host_, &status, WNOHANG) == host_) {
+        host_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      ::usleep(20000);
+    }
+    return -2;
+  }
+  void TearDown() override {
+    if (host_ > 0) {
+      ::kill(host_, SIGKILL);
+      ::waitpid(host_, nullptr, 0);
+    }
+    if (hostOut_ >= 0) ::close(hostOut_);
+  }
+
+  std::string doors(const std::string& name) { return testing::readFile(root_.file("c/DOORS/" + name)); }
+  std::string rbbs(const std::string& name) { return testing::readFile(root_.file("c/RBBS/" + name)); }
+  bool exists(const std::string& name) { return std::filesystem::exists(root_.file(name)); }
+  // Waits until the node's log ends with the batch's last line.
+  bool batchEnded(int node) {
+    return testing::fileHolds(root_.file("c/RBBS/NODE" + std::to_string(node) + ".LOG"),
+                              "\r\nC:\\DOORS>CD \\RBBS\r\n", 20000);
+  }
+
+  testing::TempDir root_;
+  std::vector<std::string> env_;
+  pid_t host_ = -1;
+  int hostOut_ = -1;
+};
+
+// The greeting before the name questions, and the questions answered.
+void answerNames(TelnetClient& c, int node, const std::string& first, const std::string& last) {
+  ASSERT_TRUE(c.waitFor("First name: ")) << c.screen();
+  EXPECT_EQ(c.sinceMark(), "\r\nVELMORA TEST BBS, node " + std::to_string(node) + "\r\n\r\nFirst name: ");
+  c.type(first + "\r\n");
+  ASSERT_TRUE(c.waitFor("Last name: ")) << c.screen();
+  c.type(last + std::string("\r\0", 2));
+}
+
+TEST_F(DemoBbs, RemoteVisitOverTelnet) {
+  const int port = startListener();
+  {
+    TelnetClient c(port);
+    answerNames(c, 1, "jane", "doe");
+    ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+    EXPECT_EQ(c.sinceMark(), "jane\r\nLast name: doe\r\n" + menuScreen(55));
+    c.type("1\r\n");
+    ASSERT_TRUE(c.waitFor("Press any key to go back.\r\n")) << c.screen();
+    EXPECT_EQ(c.sinceMark(), "1\r\f\r\nEntering ARENA OF DEATH" + blanks(19) +
+                                 "\r\n\r\nWelcome to the sample door, JANE DOE!\r\n"
+                                 "You have 55 minutes left; ANSI graphics off.\r\n"
+                                 "Press any key to go back.\r\n");
+    // The drop file the door read, while it runs.
+    EXPECT_EQ(doors("RCTTY1.BAT"), "COMMAND /C ARENA.BAT 1\r\nDOORS1.BAT\r\n");
+    c.type("x");
+    ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+    EXPECT_EQ(c.sinceMark(), "\r\nBack to the doors.\r\n" + menuScreen(55));
+    c.type("E\r\n");
+    ASSERT_TRUE(c.waitForClose()) << c.screen();
+  }
+  ASSERT_TRUE(batchEnded(1));
+  EXPECT_EQ(rbbs("DORINFO1.DEF"),
+            "VELMORA TEST BBS\r\nTHE\r\nSYSOP\r\nCOM1\r\n9600 BAUD,N,8,1\r\n 0 \r\nJANE\r\nDOE\r\n"
+            "LINUX\r\n 0 \r\n 50 \r\n 60 \r\n");
+  const std::string sys = doors("PCBOARD1.SYS");
+  ASSERT_EQ(sys.size(), 128u);
+  EXPECT_EQ(sys.substr(0, 52), "-1 0 0 0N 0NA9600 9600 " + std::string("\x02\x00", 2) + "JANE" + blanks(23));
+  EXPECT_EQ(sys.substr(84, 25), "JANE DOE" + blanks(17));
+  EXPECT_EQ(sys.substr(125), "1  ");
+  EXPECT_EQ(doors("VELJRNL1"), "JANE DOE : COMMAND /C ARENA.BAT : 01-15-1990\r\n");
+  EXPECT_FALSE(exists("c/DOORS/RCTTY1.BAT"));
+  const std::string resume = doors("VELNODE1.USR");
+  EXPECT_EQ(resume.substr(0, 16), "JANE DOE\r\n 60 \r\n");
+  EXPECT_EQ(resume.substr(resume.find(" 1320 ")),
+            " 1320 \r\nCOM1\r\n9600 BAUD,N,8,1\r\n 0 \r\n 50 \r\nVELMORA TEST BBS\r\nTHE\r\nSYSOP\r\n");
+
+  // The node is free for the next caller.
+  TelnetClient next(port);
+  answerNames(next, 1, "bob", "smith");
+  ASSERT_TRUE(next.waitFor(kPrompt)) << next.screen();
+  EXPECT_EQ(stopListener(), 0);
+}
+
+TEST_F(DemoBbs, DisconnectInTheMenuDropsTheCarrier) {
+  const int port = startListener();
+  {
+    TelnetClient c(port);
+    answerNames(c, 1, "jane", "doe");
+    ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+  }
+  ASSERT_TRUE(batchEnded(1)) << rbbs("NODE1.LOG");
+  const std::vector<std::string> log = testing::linesOf(rbbs("NODE1.LOG"));
+  ASSERT_GE(log.size(), 10u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 10, log.end()),
+            (std::vector<std::string>{
+                "", kPrompt + "CARRIER DROPPED!", "\f", "", "C:\\DOORS>IF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT",
+                "", "C:\\DOORS>C:", "", "C:\\DOORS>CD \\RBBS", ""}));
+  TelnetClient next(port);
+  answerNames(next, 1, "bob", "smith");
+  ASSERT_TRUE(next.waitFor(kPrompt)) << next.screen();
+  EXPECT_EQ(stopListener(), 0);
+}
+
+TEST_F(DemoBbs, TwoCallersAndOneLockedDoor) {
+  const int port = startListener();
+  TelnetClient a(port);
+  answerNames(a, 1, "jane", "doe");
+  ASSERT_TRUE(a.waitFor(kPrompt)) << a.screen();
+  TelnetClient b(port);
+  answerNames(b, 2, "bob", "smith");
+  ASSERT_TRUE(b.waitFor(kPrompt)) << b.screen();
+  {
+    TelnetClient third(port);
+    ASSERT_TRUE(third.waitForClose());
+    EXPECT_EQ(third.screen(), "All nodes are busy. Please call again later.\r\n");
+  }
+  a.type("1\r\n");
+  ASSERT_TRUE(a.waitFor("Press any key to go back.\r\n")) << a.screen();
+  b.sinceMark();
+  b.type("1\r\n");
+  ASSERT_TRUE(b.waitFor(kPrompt)) << b.screen();
+  EXPECT_EQ(b.sinceMark(), "1\r\r\n\r\n         Sorry, node  1 is using that door now.  Try back later.\r\n" +
+                               menuScreen(55));
+  a.type("x");
+  ASSERT_TRUE(a.waitFor(kPrompt)) << a.screen();
+  b.type("1\r\n");
+  ASSERT_TRUE(b.waitFor("Press any key to go back.\r\n")) << b.screen();
+  EXPECT_EQ(b.sinceMark(), "1\r\f\r\nEntering ARENA OF DEATH" + blanks(19) +
+                               "\r\n\r\nWelcome to the sample door, BOB SMITH!\r\n"
+                               "You have 55 minutes left; ANSI graphics off.\r\n"
+                               "Press any key to go back.\r\n");
+  // SIGTERM hangs up both nodes: the door sees the carrier drop, the menu
+  // ends, and the host ends with them.
+  EXPECT_EQ(stopListener(), 0);
+  EXPECT_TRUE(a.waitForClose());
+  EXPECT_TRUE(b.waitForClose());
+  EXPECT_EQ(doors("VELJRNL1"), "JANE DOE : COMMAND /C ARENA.BAT : 01-15-1990\r\n");
+  EXPECT_EQ(doors("VELJRNL2"), "BOB SMITH : COMMAND /C ARENA.BAT : 01-15-1990\r\n");
+}
+
+TEST_F(DemoBbs, LocalVisitAtTheTerminal) {
+  testing::Pty terminal;
+  ChildSpec spec;
+  spec.dir = root_.file("c/RBBS");
+  spec.argv = testing::atMoment(kMoment, {kBin + "/bbshost", "--first", "jane", "--last", "doe", "DOORS*.BAT"});
+  spec.env = env_;
+  spec.in = terminal.slave;
+  spec.out = terminal.slave;
+  spec.terminalSession = true;
+  const pid_t pid = testing::startChild(spec);
+  ASSERT_TRUE(terminal.readUntil("Press <ENTER> to continue:")) << terminal.output;
+  terminal.write("\r");
+  ASSERT_TRUE(terminal.readUntil(kPrompt)) << terminal.output;
+  terminal.write("4\r");
+  ASSERT_TRUE(terminal.readUntil("Press any key to go back.\r\n")) << terminal.output;
+  const size_t door = terminal.output.find("\r\nC:\\DOORS>COMMAND /C EMPIRE.BAT 1\r\n");
+  ASSERT_NE(door, std::string::npos) << terminal.output;
+  EXPECT_EQ(terminal.output.substr(door),
+            "\r\nC:\\DOORS>COMMAND /C EMPIRE.BAT 1\r\n"
+            "\r\nC:\\DOORS>SAMPLEDOOR PCBOARD1.SYS\r\n"
+            "\r\nWelcome to the sample door, JANE DOE!\r\n"
+            "You have 55 minutes left; ANSI graphics off.\r\n"
+            "Press any key to go back.\r\n");
+  terminal.write("x");
+  ASSERT_TRUE(terminal.readUntil("\r\nC:\\DOORS>DOORS1.BAT\r\n")) << terminal.output;
+  ASSERT_TRUE(terminal.readUntil("Press <ENTER> to continue:")) << terminal.output;
+  terminal.write("\r");
+  const size_t before = terminal.output.size();
+  ASSERT_TRUE(terminal.readUntil("exit): ")) << terminal.output;
+  (void)before;
+  terminal.write("E\r");
+  ASSERT_TRUE(terminal.readUntil("\r\nC:\\DOORS>CD \\RBBS\r\n")) << terminal.output;
+  struct rusage usage;
+  ASSERT_TRUE(testing::waitChild(pid, 20000, &usage));
+  EXPECT_EQ(doors("DORINFO1.DEF"),
+            "VELMORA TEST BBS\r\nTHE\r\nSYSOP\r\nCOM0\r\n9600 BAUD,N,8,1\r\n 0 \r\nJANE\r\nDOE\r\n"
+            "LINUX\r\n 0 \r\n 50 \r\n 60 \r\n");
+  EXPECT_EQ(doors("PCBOARD1.DAT").substr(0, 43), "*** PCBoard Version 12.0 data pcbfile ***\r\n");
+  EXPECT_EQ(doors("VELJRNL1"), "JANE DOE : COMMAND /C EMPIRE.BAT : 01-15-1990\r\n");
+  EXPECT_FALSE(exists("c/DOORS/RCTTY1.BAT"));
+}
+
+}  // namespace
+}  // namespace vel
