@@ -27,7 +27,7 @@ namespace {
 
 using testing::ChildSpec;
 
-constexpr const char* kMoment = "1990-01-15 21:05:00";
+constexpr const char* kMoment = "1990-01-15 21:05:00";  // the clock of every visit
 const std::string kBin = BIN_DIR;
 const std::string kPrompt = "                Enter Selection (or 'R' to relist or 'E' to exit): ";
 
@@ -171,6 +171,25 @@ class DemoBbs : public ::testing::Test {
     ASSERT_EQ(doors("DOORS1.BAT"), "VELPORTA 1\r\nIF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT\r\nC:\r\nCD \\RBBS\r\n");
   }
 
+  // The host and every program it starts begin their clocks at kMoment:
+  // libfaketime preloaded directly (the faketime wrapper shares state
+  // between processes through named semaphores that a killed run leaves).
+  std::vector<std::string> clockEnv() {
+    std::vector<std::string> env = env_;
+    env.push_back("LD_PRELOAD=" + faketimeLibrary());
+    env.push_back(std::string("FAKETIME=@") + kMoment);
+    return env;
+  }
+  static std::string faketimeLibrary() {
+    std::error_code ec;
+    for (const auto& dir : std::filesystem::directory_iterator("/usr/lib", ec)) {
+      const auto lib = dir.path() / "faketime" / "libfaketime.so.1";
+      if (std::filesystem::exists(lib, ec)) return lib.string();
+    }
+    ADD_FAILURE() << "libfaketime not found";
+    return {};
+  }
+
   void runToEnd(std::vector<std::string> argv, const std::string& dir, const std::string& input) {
     int in[2];
     ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
@@ -189,16 +208,16 @@ class DemoBbs : public ::testing::Test {
 
   // bbshost --listen 0 under the chosen clock in the host's directory;
   // returns the port it printed.
-  int startListener(std::vector<std::string> extra = {}) {
+  int startListener(std::vector<std::string> extra = {}, const std::string& batch = "DOORS*.BAT") {
     int out[2];
     EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
     std::vector<std::string> argv = {kBin + "/bbshost", "--listen", "0", "--nodes", "2"};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    argv.push_back("DOORS*.BAT");
+    argv.push_back(batch);
     ChildSpec spec;
     spec.dir = root_.file("c/RBBS");
-    spec.argv = testing::atMoment(kMoment, argv);
-    spec.env = env_;
+    spec.argv = argv;
+    spec.env = clockEnv();
     spec.out = out[1];
     host_ = testing::startChild(spec);
     ::close(out[1]);
@@ -216,14 +235,9 @@ class DemoBbs : public ::testing::Test {
     EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
     return std::atoi(line.substr(prefix.size()).c_str());
   }
-  // SIGTERM to the host (the child of faketime's wrapper, which waits for
-  // it); the wrapper passes on its exit status, or -2 when it did not end.
+  // SIGTERM to the host; its exit status, or -2 when it did not end.
   int stopListener() {
-    const std::string children = testing::readFile("/proc/" + std::to_string(host_) + "/task/" +
-                                                   std::to_string(host_) + "/children");
-    const pid_t bbshost = static_cast<pid_t>(std::atoi(children.c_str()));
-    EXPECT_GT(bbshost, 0);
-    if (bbshost > 0) ::kill(bbshost, SIGTERM);
+    ::kill(host_, SIGTERM);
     const long long end = nowMs() + 20000;
     int status = 0;
     while (nowMs() < end) {
@@ -372,8 +386,8 @@ TEST_F(DemoBbs, LocalVisitAtTheTerminal) {
   testing::Pty terminal;
   ChildSpec spec;
   spec.dir = root_.file("c/RBBS");
-  spec.argv = testing::atMoment(kMoment, {kBin + "/bbshost", "--first", "jane", "--last", "doe", "DOORS*.BAT"});
-  spec.env = env_;
+  spec.argv = {kBin + "/bbshost", "--first", "jane", "--last", "doe", "DOORS*.BAT"};
+  spec.env = clockEnv();
   spec.in = terminal.slave;
   spec.out = terminal.slave;
   spec.terminalSession = true;
@@ -408,6 +422,53 @@ TEST_F(DemoBbs, LocalVisitAtTheTerminal) {
   EXPECT_EQ(doors("PCBOARD1.DAT").substr(0, 43), "*** PCBoard Version 12.0 data pcbfile ***\r\n");
   EXPECT_EQ(doors("VELJRNL1"), "JANE DOE : COMMAND /C EMPIRE.BAT : 01-15-1990\r\n");
   EXPECT_FALSE(exists("c/DOORS/RCTTY1.BAT"));
+}
+
+// Every program of a remote node inherits the node's line at the descriptor
+// VEL_LINE_FD names, beside VEL_COM1; both name the same pseudo-terminal.
+// Names given as options are not asked for; programs come from PATH too.
+TEST_F(DemoBbs, ProgramsInheritTheNodesLine) {
+  root_.write("c/RBBS/LINE1.BAT", "@ECHO OFF\r\nprintenv VEL_LINE_FD VEL_COM1\r\nREADLINK /proc/self/fd/3\r\n");
+  const int port = startListener({"--first", "JANE", "--last", "DOE"}, "LINE*.BAT");
+  {
+    TelnetClient c(port);
+    ASSERT_TRUE(c.waitForClose());
+    EXPECT_EQ(c.screen(), "\r\nVELMORA TEST BBS, node 1\r\n\r\n");
+  }
+  ASSERT_TRUE(testing::fileHolds(root_.file("c/RBBS/NODE1.LOG"), "/dev/pts/", 20000));
+  const std::string log = rbbs("NODE1.LOG");
+  ASSERT_EQ(log.substr(0, 2), "3\n") << log;
+  const size_t second = log.find('\n', 2);
+  ASSERT_NE(second, std::string::npos) << log;
+  EXPECT_EQ(log.substr(2, second + 1 - 2), log.substr(second + 1)) << log;
+  EXPECT_EQ(log.substr(2, 9), "/dev/pts/") << log;
+  EXPECT_EQ(stopListener(), 0);
+}
+
+TEST_F(DemoBbs, HelpAndVersionComeFirst) {
+  struct Row {
+    std::string program, arg, first;
+  } rows[] = {
+      {"bbshost", "--help", "usage: bbshost [caller options] BATCHFILE\n"},
+      {"bbshost", "--version", "bbshost 4.0\n"},
+      {"sampledoor", "--help", "usage: sampledoor DROPFILE\n"},
+      {"sampledoor", "--version", "sampledoor 4.0\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.program + " " + r.arg);
+    testing::Pty out;
+    ChildSpec spec;
+    spec.dir = root_.file("c/RBBS");
+    spec.argv = {kBin + "/" + r.program, r.arg};
+    spec.out = out.slave;
+    const pid_t pid = testing::startChild(spec);
+    ASSERT_TRUE(out.readUntil("\n"));
+    EXPECT_EQ(out.output.substr(0, out.output.find('\n') + 1), r.first);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_FALSE(exists("c/RBBS/DORINFO1.DEF"));
 }
 
 }  // namespace

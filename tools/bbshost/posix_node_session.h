@@ -1,0 +1,88 @@
+// One telnet caller on one node: the name questions, then the visit, with
+// the node's pseudo-terminal between the caller and the node's programs.
+#ifndef VEL_TOOLS_BBSHOST_POSIX_NODE_SESSION_H
+#define VEL_TOOLS_BBSHOST_POSIX_NODE_SESSION_H
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/bbshost/batch_interpreter.h"
+#include "tools/bbshost/caller_intake.h"
+#include "tools/bbshost/dos_drives.h"
+#include "tools/bbshost/host_options.h"
+#include "tools/bbshost/posix_child.h"
+#include "tools/bbshost/telnet_session.h"
+
+namespace vel {
+
+// What every node of one host shares.
+struct NodeHost {
+  const HostOptions& options;
+  const DosDrives& drives;  // where each node's batch starts
+  const std::vector<std::string>& programDirs;
+  int devNull;  // the programs' empty keyboard
+};
+
+class NodeSession {
+ public:
+  // Takes the connected, non-blocking socket.
+  NodeSession(const NodeHost& host, int socket, int node);
+  ~NodeSession();
+  NodeSession(const NodeSession&) = delete;
+  NodeSession& operator=(const NodeSession&) = delete;
+
+  // Greets the caller and asks for the names not given as options (or
+  // starts the visit at once).
+  void begin();
+
+  // The descriptors to poll and what to poll them for (-1 / 0 for none).
+  int socket() const { return socket_; }
+  short socketEvents() const;
+  int lineMaster() const { return line_.master; }
+  short lineEvents() const;
+
+  void fromClient();  // the socket is readable (or closed)
+  void toClient();    // the socket is writable
+  void fromLine();    // the pseudo-terminal has program output
+  void toLine();      // the pseudo-terminal takes caller data
+
+  pid_t program() const { return program_; }
+  // The node's running program has ended: the batch goes on.
+  void programEnded();
+  // Hangs up the caller; with stop, the batch runs no further line.
+  void hangUp(bool stop);
+
+  int node() const { return node_; }
+  // True once the batch has ended (or never started) and the caller is gone:
+  // the node is free.
+  bool closed() const { return closed_; }
+
+ private:
+  void startVisit();
+  void advance();
+  void endVisit();
+  void close();
+  void send(std::string_view data);
+
+  NodeHost host_;
+  int socket_;
+  int node_;
+  TelnetSession telnet_;
+  CallerIntake intake_;
+  std::unique_ptr<BatchInterpreter> batch_;
+  NodeLine line_;
+  int log_ = -1;
+  pid_t program_ = -1;
+  std::string toClient_;  // telnet bytes for the socket
+  std::string toLine_;    // caller data for the pseudo-terminal
+  bool visiting_ = false;
+  bool ending_ = false;  // the batch has ended: close once toClient_ is out
+  bool closed_ = false;
+};
+
+}  // namespace vel
+
+#endif  // VEL_TOOLS_BBSHOST_POSIX_NODE_SESSION_H
