@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/platform/posix_platform.h"
+#include "tools/bbshost/dos_drives.h"
 
 namespace vel {
 namespace {
@@ -59,13 +60,7 @@ std::vector<std::string> programDirectories(const std::string& ownDir,
                                             const std::string& pathList) {
   std::vector<std::string> dirs;
   if (!ownDir.empty()) dirs.push_back(ownDir);
-  size_t at = 0;
-  while (at <= pathList.size()) {
-    size_t end = pathList.find(':', at);
-    if (end == std::string::npos) end = pathList.size();
-    if (end > at) dirs.push_back(pathList.substr(at, end - at));
-    at = end + 1;
-  }
+  for (std::string& dir : splitPath(pathList, ':')) dirs.push_back(std::move(dir));
   return dirs;
 }
 

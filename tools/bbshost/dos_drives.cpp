@@ -18,18 +18,6 @@ std::string joinDos(char drive, const std::vector<std::string>& components) {
   return s;
 }
 
-std::vector<std::string> splitLinux(const std::string& path) {
-  std::vector<std::string> parts;
-  size_t at = 0;
-  while (at <= path.size()) {
-    size_t end = path.find('/', at);
-    if (end == std::string::npos) end = path.size();
-    if (end > at) parts.push_back(path.substr(at, end - at));
-    at = end + 1;
-  }
-  return parts;
-}
-
 // The Linux path with "." and ".." taken out and links followed, or empty.
 std::string canonical(const std::string& path) {
   std::error_code ec;
@@ -39,6 +27,18 @@ std::string canonical(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> splitPath(std::string_view text, char separator) {
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find(separator, at);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > at) parts.emplace_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return parts;
+}
+
 bool isDirectoryPath(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_directory(path, ec);
@@ -47,7 +47,7 @@ bool isDirectoryPath(const std::string& path) {
 Status DosDrives::startAt(const std::string& linuxDir, DosDrives* drives) {
   const std::string here = canonical(linuxDir);
   if (here.empty()) return Status::failure(kPathNotFound, linuxDir);
-  const std::vector<std::string> hereParts = splitLinux(here);
+  const std::vector<std::string> hereParts = splitPath(here, '/');
   size_t best = 0;
   bool found = false;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -55,7 +55,7 @@ Status DosDrives::startAt(const std::string& linuxDir, DosDrives* drives) {
     if (!root || !*root) continue;
     const std::string mapped = canonical(root);
     if (mapped.empty()) continue;
-    const std::vector<std::string> rootParts = splitLinux(mapped);
+    const std::vector<std::string> rootParts = splitPath(mapped, '/');
     if (rootParts.size() > hereParts.size()) continue;
     if (!std::equal(rootParts.begin(), rootParts.end(), hereParts.begin())) continue;
     if (found && rootParts.size() <= best) continue;

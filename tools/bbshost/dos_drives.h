@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/failure.h"
@@ -44,6 +45,9 @@ class DosDrives {
   char drive_ = 'C';
   std::map<char, std::vector<std::string>> dirs_;
 };
+
+// The non-empty parts of text between separators ("/srv//bbs/" -> srv, bbs).
+std::vector<std::string> splitPath(std::string_view text, char separator);
 
 // Whether a Linux path names an existing directory.
 bool isDirectoryPath(const std::string& path);
