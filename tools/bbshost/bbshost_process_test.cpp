@@ -9,34 +9,29 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/testing/child_process.h"
 #include "common/testing/fakes.h"
-#include "menu/process_harness.h"
+#include "common/testing/text_builders.h"
 
 namespace vel {
 namespace {
 
-using testing::ChildSpec;
+using testing::blanks;
+using testing::ChildOptions;
+using testing::ChildProcess;
+using testing::Stdio;
 
 constexpr const char* kMoment = "1990-01-15 21:05:00";  // the clock of every visit
-const std::string kBin = BIN_DIR;
 const std::string kPrompt = "                Enter Selection (or 'R' to relist or 'E' to exit): ";
 
-long long nowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::string blanks(size_t n) { return std::string(n, ' '); }
 
 // The screen of a caller of node n up to the first door prompt.
 std::string menuScreen(int minutesLeft) {
@@ -153,27 +148,24 @@ class TelnetClient {
 class DemoBbs : public ::testing::Test {
  protected:
   void SetUp() override {
-    env_ = {"VEL_DRIVE_C=" + root_.file("c"), "TERM=xterm"};
-    // A sanitizer build of the programs meets libfaketime preloaded first.
-    const char* asan = ::getenv("ASAN_OPTIONS");
-    env_.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
-                   "verify_asan_link_order=0");
-    runToEnd({kBin + "/velsample", root_.path()}, root_.path(), "");
+    env_ = {"VEL_DRIVE_C=" + root_.file("c")};
+    ASSERT_EQ(testing::runWithInput({.argv = {velsample_PATH, root_.path()}}, "").exitStatus, 0);
     for (const char* node : {"1", "2"}) {
-      std::string answers;
-      for (const std::string& a : std::vector<std::string>{
-               "Y", node, std::string("DOORS") + node + ".BAT", "1", "Y", "ARENAS FOR THE BRAVE",
-               "C:\\RBBS", "MESSAGES", "2", "100", "VELMORA TEST BBS", "THE", "SYSOP", "THE",
-               "SYSOP", "AUSTIN", "TX", "C:\\DOORS", "100"})
-        answers += a + "\n";
-      runToEnd({kBin + "/VELSETUP"}, root_.file("c/DOORS"), answers);
+      const std::string answers = testing::typedLines(
+          {"Y", node, std::string("DOORS") + node + ".BAT", "1", "Y", "ARENAS FOR THE BRAVE",
+           "C:\\RBBS", "MESSAGES", "2", "100", "VELMORA TEST BBS", "THE", "SYSOP", "THE", "SYSOP",
+           "AUSTIN", "TX", "C:\\DOORS", "100"},
+          "\n");
+      testing::runWithInput({.argv = {VELSETUP_PATH}, .dir = root_.file("c/DOORS"), .env = env_},
+                            answers);
     }
-    ASSERT_EQ(doors("DOORS1.BAT"), "VELPORTA 1\r\nIF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT\r\nC:\r\nCD \\RBBS\r\n");
+    ASSERT_EQ(doors("DOORS1.BAT"),
+              testing::crlf({"VELPORTA 1", "IF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT", "C:", "CD \\RBBS"}));
   }
 
-  // The host and every program it starts begin their clocks at kMoment:
-  // libfaketime preloaded directly (the faketime wrapper shares state
-  // between processes through named semaphores that a killed run leaves).
+  // The host and every program it starts begin their clocks at kMoment,
+  // through libfaketime preloaded: faketime's wrapper would stand between
+  // the test and the host, so that a signal could not reach the host.
   std::vector<std::string> clockEnv() {
     std::vector<std::string> env = env_;
     env.push_back("LD_PRELOAD=" + faketimeLibrary());
@@ -190,86 +182,37 @@ class DemoBbs : public ::testing::Test {
     return {};
   }
 
-  void runToEnd(std::vector<std::string> argv, const std::string& dir, const std::string& input) {
-    int in[2];
-    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
-    ssize_t w = ::write(in[1], input.data(), input.size());
-    (void)w;
-    ::close(in[1]);
-    ChildSpec spec;
-    spec.dir = dir;
-    spec.argv = std::move(argv);
-    spec.env = env_;
-    spec.in = in[0];
-    const pid_t pid = testing::startChild(spec);
-    ::close(in[0]);
-    ASSERT_TRUE(testing::waitChild(pid, 20000));
-  }
-
-  // bbshost --listen 0 under the chosen clock in the host's directory;
-  // returns the port it printed.
+  // bbshost --listen 0 in the host's directory; returns the port it printed.
   int startListener(std::vector<std::string> extra = {}, const std::string& batch = "DOORS*.BAT") {
-    int out[2];
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    std::vector<std::string> argv = {kBin + "/bbshost", "--listen", "0", "--nodes", "2"};
+    std::vector<std::string> argv = {bbshost_PATH, "--listen", "0", "--nodes", "2"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     argv.push_back(batch);
-    ChildSpec spec;
-    spec.dir = root_.file("c/RBBS");
-    spec.argv = argv;
-    spec.env = clockEnv();
-    spec.out = out[1];
-    host_ = testing::startChild(spec);
-    ::close(out[1]);
-    hostOut_ = out[0];
-    std::string line;
-    const long long end = nowMs() + 20000;
-    while (line.find('\n') == std::string::npos && nowMs() < end) {
-      struct pollfd p = {hostOut_, POLLIN, 0};
-      if (::poll(&p, 1, 1000) <= 0) continue;
-      char c;
-      if (::read(hostOut_, &c, 1) != 1) break;
-      line += c;
-    }
+    host_ = std::make_unique<ChildProcess>(ChildOptions{
+        .argv = argv, .dir = root_.file("c/RBBS"), .env = clockEnv(), .input = Stdio::kNull});
     const std::string prefix = "listening on 127.0.0.1:";
-    EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
-    return std::atoi(line.substr(prefix.size()).c_str());
+    EXPECT_TRUE(host_->waitFor("\n")) << host_->output();
+    EXPECT_EQ(host_->output().rfind(prefix, 0), 0u) << host_->output();
+    return std::atoi(host_->output().substr(prefix.size()).c_str());
   }
-  // SIGTERM to the host; its exit status, or -2 when it did not end.
+  // SIGTERM to the host; its exit status (-1 when it did not end by itself).
   int stopListener() {
-    ::kill(host_, SIGTERM);
-    const long long end = nowMs() + 20000;
-    int status = 0;
-    while (nowMs() < end) {
-      if (::waitpid(host_, &status, WNOHANG) == host_) {
-        host_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      ::usleep(20000);
-    }
-    return -2;
-  }
-  void TearDown() override {
-    if (host_ > 0) {
-      ::kill(host_, SIGKILL);
-      ::waitpid(host_, nullptr, 0);
-    }
-    if (hostOut_ >= 0) ::close(hostOut_);
+    ::kill(host_->pid(), SIGTERM);
+    if (!host_->waitExit(20000)) return -1;
+    return host_->exitStatus();
   }
 
-  std::string doors(const std::string& name) { return testing::readFile(root_.file("c/DOORS/" + name)); }
-  std::string rbbs(const std::string& name) { return testing::readFile(root_.file("c/RBBS/" + name)); }
-  bool exists(const std::string& name) { return std::filesystem::exists(root_.file(name)); }
+  std::string doors(const std::string& name) { return root_.read("c/DOORS/" + name); }
+  std::string rbbs(const std::string& name) { return root_.read("c/RBBS/" + name); }
+  bool exists(const std::string& name) { return root_.exists(name); }
   // Waits until the node's log ends with the batch's last line.
   bool batchEnded(int node) {
-    return testing::fileHolds(root_.file("c/RBBS/NODE" + std::to_string(node) + ".LOG"),
-                              "\r\nC:\\DOORS>CD \\RBBS\r\n", 20000);
+    return testing::waitForFileText(root_.file("c/RBBS/NODE" + std::to_string(node) + ".LOG"),
+                                    "\r\nC:\\DOORS>CD \\RBBS\r\n", 20000);
   }
 
   testing::TempDir root_;
   std::vector<std::string> env_;
-  pid_t host_ = -1;
-  int hostOut_ = -1;
+  std::unique_ptr<ChildProcess> host_;
 };
 
 // The greeting before the name questions, and the questions answered.
@@ -383,42 +326,36 @@ TEST_F(DemoBbs, TwoCallersAndOneLockedDoor) {
 }
 
 TEST_F(DemoBbs, LocalVisitAtTheTerminal) {
-  testing::Pty terminal;
-  ChildSpec spec;
-  spec.dir = root_.file("c/RBBS");
-  spec.argv = {kBin + "/bbshost", "--first", "jane", "--last", "doe", "DOORS*.BAT"};
-  spec.env = clockEnv();
-  spec.in = terminal.slave;
-  spec.out = terminal.slave;
-  spec.terminalSession = true;
-  const pid_t pid = testing::startChild(spec);
-  ASSERT_TRUE(terminal.readUntil("Press <ENTER> to continue:")) << terminal.output;
-  terminal.write("\r");
-  ASSERT_TRUE(terminal.readUntil(kPrompt)) << terminal.output;
-  terminal.write("4\r");
-  ASSERT_TRUE(terminal.readUntil("Press any key to go back.\r\n")) << terminal.output;
-  const size_t door = terminal.output.find("\r\nC:\\DOORS>COMMAND /C EMPIRE.BAT 1\r\n");
-  ASSERT_NE(door, std::string::npos) << terminal.output;
-  EXPECT_EQ(terminal.output.substr(door),
+  ChildProcess host({.argv = {bbshost_PATH, "--first", "jane", "--last", "doe", "DOORS*.BAT"},
+                     .dir = root_.file("c/RBBS"),
+                     .env = clockEnv(),
+                     .input = Stdio::kTerminal,
+                     .output = Stdio::kTerminal});
+  ASSERT_TRUE(host.waitFor("Press <ENTER> to continue:")) << host.output();
+  host.type("\r");
+  ASSERT_TRUE(host.waitFor(kPrompt)) << host.output();
+  host.type("4\r");
+  ASSERT_TRUE(host.waitFor("Press any key to go back.\r\n")) << host.output();
+  const size_t door = host.output().find("\r\nC:\\DOORS>COMMAND /C EMPIRE.BAT 1\r\n");
+  ASSERT_NE(door, std::string::npos) << host.output();
+  EXPECT_EQ(host.output().substr(door),
             "\r\nC:\\DOORS>COMMAND /C EMPIRE.BAT 1\r\n"
             "\r\nC:\\DOORS>SAMPLEDOOR PCBOARD1.SYS\r\n"
             "\r\nWelcome to the sample door, JANE DOE!\r\n"
             "You have 55 minutes left; ANSI graphics off.\r\n"
             "Press any key to go back.\r\n");
-  terminal.write("x");
-  ASSERT_TRUE(terminal.readUntil("\r\nC:\\DOORS>DOORS1.BAT\r\n")) << terminal.output;
-  ASSERT_TRUE(terminal.readUntil("Press <ENTER> to continue:")) << terminal.output;
-  terminal.write("\r");
-  const size_t before = terminal.output.size();
-  ASSERT_TRUE(terminal.readUntil("exit): ")) << terminal.output;
-  (void)before;
-  terminal.write("E\r");
-  ASSERT_TRUE(terminal.readUntil("\r\nC:\\DOORS>CD \\RBBS\r\n")) << terminal.output;
-  struct rusage usage;
-  ASSERT_TRUE(testing::waitChild(pid, 20000, &usage));
+  host.type("x");
+  ASSERT_TRUE(host.waitFor("\r\nC:\\DOORS>DOORS1.BAT\r\n")) << host.output();
+  ASSERT_TRUE(host.waitFor("Press <ENTER> to continue:")) << host.output();
+  host.type("\r");
+  ASSERT_TRUE(host.waitFor(kPrompt)) << host.output();
+  host.type("E\r");
+  ASSERT_TRUE(host.waitFor("\r\nC:\\DOORS>CD \\RBBS\r\n")) << host.output();
+  ASSERT_TRUE(host.waitExit(20000));
+  EXPECT_EQ(host.exitStatus(), 0);
   EXPECT_EQ(doors("DORINFO1.DEF"),
-            "VELMORA TEST BBS\r\nTHE\r\nSYSOP\r\nCOM0\r\n9600 BAUD,N,8,1\r\n 0 \r\nJANE\r\nDOE\r\n"
-            "LINUX\r\n 0 \r\n 50 \r\n 60 \r\n");
+            testing::crlf({"VELMORA TEST BBS", "THE", "SYSOP", "COM0", "9600 BAUD,N,8,1", " 0 ", "JANE",
+                           "DOE", "LINUX", " 0 ", " 50 ", " 60 "}));
   EXPECT_EQ(doors("PCBOARD1.DAT").substr(0, 43), "*** PCBoard Version 12.0 data pcbfile ***\r\n");
   EXPECT_EQ(doors("VELJRNL1"), "JANE DOE : COMMAND /C EMPIRE.BAT : 01-15-1990\r\n");
   EXPECT_FALSE(exists("c/DOORS/RCTTY1.BAT"));
@@ -435,7 +372,7 @@ TEST_F(DemoBbs, ProgramsInheritTheNodesLine) {
     ASSERT_TRUE(c.waitForClose());
     EXPECT_EQ(c.screen(), "\r\nVELMORA TEST BBS, node 1\r\n\r\n");
   }
-  ASSERT_TRUE(testing::fileHolds(root_.file("c/RBBS/NODE1.LOG"), "/dev/pts/", 20000));
+  ASSERT_TRUE(testing::waitForFileText(root_.file("c/RBBS/NODE1.LOG"), "/dev/pts/", 20000));
   const std::string log = rbbs("NODE1.LOG");
   ASSERT_EQ(log.substr(0, 2), "3\n") << log;
   const size_t second = log.find('\n', 2);
@@ -449,24 +386,17 @@ TEST_F(DemoBbs, HelpAndVersionComeFirst) {
   struct Row {
     std::string program, arg, first;
   } rows[] = {
-      {"bbshost", "--help", "usage: bbshost [caller options] BATCHFILE\n"},
-      {"bbshost", "--version", "bbshost 4.0\n"},
-      {"sampledoor", "--help", "usage: sampledoor DROPFILE\n"},
-      {"sampledoor", "--version", "sampledoor 4.0\n"},
+      {bbshost_PATH, "--help", "usage: bbshost [caller options] BATCHFILE\n"},
+      {bbshost_PATH, "--version", "bbshost 4.0\n"},
+      {sampledoor_PATH, "--help", "usage: sampledoor DROPFILE\n"},
+      {sampledoor_PATH, "--version", "sampledoor 4.0\n"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.program + " " + r.arg);
-    testing::Pty out;
-    ChildSpec spec;
-    spec.dir = root_.file("c/RBBS");
-    spec.argv = {kBin + "/" + r.program, r.arg};
-    spec.out = out.slave;
-    const pid_t pid = testing::startChild(spec);
-    ASSERT_TRUE(out.readUntil("\n"));
-    EXPECT_EQ(out.output.substr(0, out.output.find('\n') + 1), r.first);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const testing::ProgramResult result =
+        testing::runWithInput({.argv = {r.program, r.arg}, .dir = root_.file("c/RBBS")}, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.output.substr(0, result.output.find('\n') + 1), r.first);
   }
   EXPECT_FALSE(exists("c/RBBS/DORINFO1.DEF"));
 }

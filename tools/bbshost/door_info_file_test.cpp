@@ -5,45 +5,50 @@
 
 #include "common/platform/posix_platform.h"
 #include "common/testing/fakes.h"
+#include "common/testing/text_builders.h"
 
 namespace vel {
 namespace {
 
-TEST(DoorInfoFile, TwelveLinesForARemoteCaller) {
-  testing::TempDir dir;
-  auto fs = makePosixFileSystem(dir.path());
+CallerDetails caller(std::string first, std::string last, std::string city, int security,
+                     int minutes, bool ansi, long baud) {
   CallerDetails c;
-  c.bbsName = "THE VELMORA'S LAIR";
-  c.sysopFirstName = "ALICE";
-  c.sysopLastName = "SYSOP";
-  c.firstName = "jane";
-  c.lastName = "doe";
-  c.city = "AUSTIN, TX";
-  c.securityLevel = 75;
-  c.minutesLeft = 45;
-  c.ansi = true;
-  c.baud = 2400;
-  ASSERT_TRUE(writeDoorInfoFile(*fs, 2, "COM1", c).ok());
-  EXPECT_EQ(dir.read("DORINFO2.DEF"),
-            "THE VELMORA'S LAIR\r\nALICE\r\nSYSOP\r\nCOM1\r\n2400 BAUD,N,8,1\r\n 0 \r\nJANE\r\n"
-            "DOE\r\nAUSTIN, TX\r\n 1 \r\n 75 \r\n 45 \r\n");
+  c.firstName = std::move(first);
+  c.lastName = std::move(last);
+  c.city = std::move(city);
+  c.securityLevel = security;
+  c.minutesLeft = minutes;
+  c.ansi = ansi;
+  c.baud = baud;
+  return c;
 }
 
-// A CR or LF inside a name would end its line early and let the caller
-// write the lines after it (the security level among them).
-TEST(DoorInfoFile, CallerTextCannotAddLines) {
-  testing::TempDir dir;
-  auto fs = makePosixFileSystem(dir.path());
-  CallerDetails c;
-  c.firstName = "EVE\r\nCOM0\r\n";
-  c.lastName = "X\r 32767 \n";
-  c.city = "\x1b[2JTOWN\x7f";
-  c.minutesLeft = 60;
-  c.securityLevel = 10;
-  ASSERT_TRUE(writeDoorInfoFile(*fs, 1, "COM0", c).ok());
-  EXPECT_EQ(dir.read("DORINFO1.DEF"),
-            "VELMORA TEST BBS\r\nTHE\r\nSYSOP\r\nCOM0\r\n9600 BAUD,N,8,1\r\n 0 \r\nEVECOM0\r\n"
-            "X 32767\r\n[2JTOWN\r\n 0 \r\n 10 \r\n 60 \r\n");
+// The twelve lines, and caller text that cannot add lines: a CR or LF in a
+// name would end its line early and let the caller write the lines after it
+// (the security level among them).
+TEST(DoorInfoFile, TwelveLines) {
+  struct Row {
+    const char* name;
+    int node;
+    const char* comPort;
+    CallerDetails caller;
+    std::string file;
+  } rows[] = {
+      {"a remote caller with ANSI", 2, "COM1", caller("jane", "doe", "AUSTIN, TX", 75, 45, true, 2400),
+       testing::crlf({"VELMORA TEST BBS", "THE", "SYSOP", "COM1", "2400 BAUD,N,8,1", " 0 ", "JANE",
+                      "DOE", "AUSTIN, TX", " 1 ", " 75 ", " 45 "})},
+      {"names and city with line ends and escapes", 1, "COM0",
+       caller("EVE\r\nCOM0\r\n", "X\r 32767 \n", "\x1b[2JTOWN\x7f", 10, 60, false, 9600),
+       testing::crlf({"VELMORA TEST BBS", "THE", "SYSOP", "COM0", "9600 BAUD,N,8,1", " 0 ", "EVECOM0",
+                      "X 32767", "[2JTOWN", " 0 ", " 10 ", " 60 "})},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testing::TempDir dir;
+    auto fs = makePosixFileSystem(dir.path());
+    ASSERT_TRUE(writeDoorInfoFile(*fs, r.node, r.comPort, r.caller).ok());
+    EXPECT_EQ(dir.read(doorInfoFileName(r.node)), r.file);
+  }
 }
 
 TEST(DoorInfoFile, CleaningTable) {

@@ -5,28 +5,17 @@
 
 #include "common/platform/posix_platform.h"
 #include "common/testing/fakes.h"
+#include "common/testing/text_builders.h"
 
 namespace vel {
 namespace {
 
-std::string lines(std::initializer_list<const char*> ls) {
-  std::string s;
-  for (const char* l : ls) s += std::string(l) + "\r\n";
-  return s;
-}
+using testing::blanks;
+using testing::bytes;
 
-std::string blanks(size_t n) { return std::string(n, ' '); }
-std::string bytes(std::initializer_list<int> b) {
-  std::string s;
-  for (int c : b) s.push_back(static_cast<char>(c));
-  return s;
-}
+std::string lines(const std::vector<std::string>& ls) { return testing::crlf(ls); }
 
-std::string heyLines(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += "HI THERE!\r\n";
-  return s;
-}
+std::string heyLines(int n) { return testing::crlf(std::vector<std::string>(static_cast<size_t>(n), "HI THERE!")); }
 
 TEST(DropFileReader, EveryKind) {
   struct Row {
