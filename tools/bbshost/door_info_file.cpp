@@ -24,7 +24,12 @@ std::string cleanCallerText(std::string_view text, size_t width) {
 }
 
 std::string cleanName(std::string_view text) {
-  std::string name = cleanCallerText(text, kNameWidth);
+  // A name reaches batch lines (a QUICK door's RCTTY<n>.BAT), where a
+  // percent sign would stand for one of the batch's own arguments.
+  std::string kept;
+  for (char c : text)
+    if (c != '%') kept += c;
+  std::string name = cleanCallerText(kept, kNameWidth);
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return name;
 }

@@ -36,7 +36,9 @@ struct CallerDetails {
 // at both ends dropped; then cut to width.
 std::string cleanCallerText(std::string_view text, size_t width);
 
-// A typed name: cleaned as above and in upper case, as the host keeps names.
+// A typed name: cleaned as above, without percent signs (a name is written
+// into batch lines, where %1 would be read as an argument), and in upper
+// case, as the host keeps names.
 std::string cleanName(std::string_view text);
 
 // "DORINFO" + node + ".DEF".

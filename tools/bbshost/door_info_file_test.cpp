@@ -70,6 +70,7 @@ TEST(DoorInfoFile, CleaningTable) {
     EXPECT_EQ(cleanCallerText(r.typed, r.width), r.clean);
   }
   EXPECT_EQ(cleanName(" jane\r"), "JANE");
+  EXPECT_EQ(cleanName("%0x%%9 |a<b>c&d^e;f"), "0X9 |A<B>C&D^E;");
 }
 
 }  // namespace
