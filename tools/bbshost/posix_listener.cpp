@@ -15,9 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <list>
-#include <memory>
 
-#include "common/platform/posix_platform.h"
 #include "tools/bbshost/node_table.h"
 #include "tools/bbshost/posix_child.h"
 #include "tools/bbshost/posix_node_session.h"
@@ -25,6 +23,8 @@
 namespace vel {
 namespace {
 
+// A signal only writes a byte here, which wakes the poll loop; SIGINT and
+// SIGTERM are also counted, so that a second one can be told from the first.
 int signalPipe[2] = {-1, -1};
 volatile sig_atomic_t stopSignals = 0;
 
