@@ -249,17 +249,22 @@ TEST_F(DemoBbs, RemoteVisitOverTelnet) {
   EXPECT_EQ(rbbs("DORINFO1.DEF"),
             "VELMORA TEST BBS\r\nTHE\r\nSYSOP\r\nCOM1\r\n9600 BAUD,N,8,1\r\n 0 \r\nJANE\r\nDOE\r\n"
             "LINUX\r\n 0 \r\n 50 \r\n 60 \r\n");
-  const std::string sys = doors("PCBOARD1.SYS");
-  ASSERT_EQ(sys.size(), 128u);
-  EXPECT_EQ(sys.substr(0, 52), "-1 0 0 0N 0NA9600 9600 " + std::string("\x02\x00", 2) + "JANE" + blanks(23));
-  EXPECT_EQ(sys.substr(84, 25), "JANE DOE" + blanks(17));
-  EXPECT_EQ(sys.substr(125), "1  ");
+  // Entered at 21:05 with 55 minutes left (the real 21:05 is 75900 seconds
+  // after midnight: 00 3E 14 91 as an MBF single).
+  EXPECT_EQ(doors("PCBOARD1.SYS"),
+            testing::concat({"-1 0 0 0N 0", "NA", "9600 9600 ", testing::bytes({0x02, 0x00}), "JANE",
+                             blanks(23), testing::bytes({0x00, 0x3E, 0x14, 0x91}), "21:05",
+                             testing::bytes({0x37, 0x00, 0x00, 0x00, 0x01}), "0000100001",
+                             testing::bytes({0x00, 0x00, 0x00, 0x00}), blanks(4), "JANE DOE", blanks(17),
+                             testing::bytes({0x3C, 0x00, 0x01}), "00:00 0 0",
+                             testing::bytes({0x00, 0x00, 0x00, 0x00}), "1", blanks(2)}));
   EXPECT_EQ(doors("VELJRNL1"), "JANE DOE : COMMAND /C ARENA.BAT : 01-15-1990\r\n");
   EXPECT_FALSE(exists("c/DOORS/RCTTY1.BAT"));
-  const std::string resume = doors("VELNODE1.USR");
-  EXPECT_EQ(resume.substr(0, 16), "JANE DOE\r\n 60 \r\n");
-  EXPECT_EQ(resume.substr(resume.find(" 1320 ")),
-            " 1320 \r\nCOM1\r\n9600 BAUD,N,8,1\r\n 0 \r\n 50 \r\nVELMORA TEST BBS\r\nTHE\r\nSYSOP\r\n");
+  // The visit ends 5 minutes before the host's 60: minute 1320 of day 32886
+  // (01-15-1990 counted from 01-01-1900).
+  EXPECT_EQ(doors("VELNODE1.USR"),
+            testing::crlf({"JANE DOE", " 60 ", " 32886 ", " 1320 ", "COM1", "9600 BAUD,N,8,1", " 0 ", " 50 ",
+                           "VELMORA TEST BBS", "THE", "SYSOP"}));
 
   // The node is free for the next caller.
   TelnetClient next(port);
@@ -356,7 +361,19 @@ TEST_F(DemoBbs, LocalVisitAtTheTerminal) {
   EXPECT_EQ(doors("DORINFO1.DEF"),
             testing::crlf({"VELMORA TEST BBS", "THE", "SYSOP", "COM0", "9600 BAUD,N,8,1", " 0 ", "JANE",
                            "DOE", "LINUX", " 0 ", " 50 ", " 60 "}));
-  EXPECT_EQ(doors("PCBOARD1.DAT").substr(0, 43), "*** PCBoard Version 12.0 data pcbfile ***\r\n");
+  // The door read the version 12 record: 55 minutes are 3300 seconds
+  // (00 40 4E 8C as an MBF single), entered at 21:05 (75900 seconds).
+  EXPECT_EQ(doors("PCBOARD1.SYS"),
+            testing::concat({"-1 0 0 0 0", "9600", "JANE DOE", blanks(19), "JANE", blanks(11), " 0",
+                             blanks(12), testing::bytes({0x02, 0x00, 0x00, 0x3E, 0x14, 0x91}),
+                             testing::bytes({0x00, 0x40, 0x4E, 0x8C, 0x00, 0x3E, 0x14, 0x91}), "21:05",
+                             testing::bytes({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}), blanks(21),
+                             "0", testing::bytes({0x00, 0x00}), "     0A"}));
+  std::vector<std::string> dat = {"*** PCBoard Version 12.0 data pcbfile ***"};
+  dat.resize(43, "HI THERE!");
+  dat.push_back("COM0");
+  dat.push_back("9600 ");
+  EXPECT_EQ(doors("PCBOARD1.DAT"), testing::crlf(dat));
   EXPECT_EQ(doors("VELJRNL1"), "JANE DOE : COMMAND /C EMPIRE.BAT : 01-15-1990\r\n");
   EXPECT_FALSE(exists("c/DOORS/RCTTY1.BAT"));
 }
