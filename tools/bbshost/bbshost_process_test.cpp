@@ -49,7 +49,9 @@ std::string menuScreen(int minutesLeft) {
          "                 3  DRAGON QUEST                     \r\n"
          "                 4  OLD WORLD EMPIRE                 \r\n"
          "                 5  STAR CAFE                        \r\n"
-         "                 6  WIZARD'S TOWER                   \r\n"
+         "                 6  LEGEND OF THE RED KNIGHT         \r\n"
+         "                 7  NETWORK TRADE WARS               \r\n"
+         "                 8  WIZARD'S TOWER                   \r\n"
          "\r\n" +
          kPrompt;
 }
@@ -376,6 +378,24 @@ TEST_F(DemoBbs, LocalVisitAtTheTerminal) {
   EXPECT_EQ(doors("PCBOARD1.DAT"), testing::crlf(dat));
   EXPECT_EQ(doors("VELJRNL1"), "JANE DOE : COMMAND /C EMPIRE.BAT : 01-15-1990\r\n");
   EXPECT_FALSE(exists("c/DOORS/RCTTY1.BAT"));
+}
+
+// The door menu names the line the host runner hands every program in line 2
+// of DOOR32<n>.SYS: the descriptor VEL_LINE_FD gives.
+TEST_F(DemoBbs, ADoor32DoorIsToldTheInheritedLine) {
+  const int port = startListener({"--first", "JANE", "--last", "DOE"});
+  TelnetClient c(port);
+  ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+  c.type("7\r\n");
+  ASSERT_TRUE(c.waitFor("Press any key to go back.\r\n")) << c.screen();
+  EXPECT_EQ(doors("DOOR321.SYS"), testing::crlf({"1", "3", "9600", "VELPORTA 4.0", "0", "JANE DOE", "JANE DOE",
+                                                 "50", "55", "0", "1"}));
+  EXPECT_EQ(c.screen().substr(c.screen().find("Entering")),
+            "Entering NETWORK TRADE WARS" + blanks(15) +
+                "\r\n\r\nWelcome to the sample door, JANE DOE!\r\n"
+                "You have 55 minutes left; ANSI graphics off.\r\n"
+                "Press any key to go back.\r\n");
+  EXPECT_EQ(stopListener(), 0);
 }
 
 // Every program of a remote node inherits the node's line at the descriptor

@@ -84,6 +84,8 @@ DropKind dropKindOf(const std::string& name) {
   if (is("DORINFO", ".DEF")) return DropKind::kDorInfo;
   if (is("PCBOARD", ".SYS")) return DropKind::kPcBoard;
   if (is("CALINFO", ".BBS")) return DropKind::kCalInfo;
+  if (is("DOOR32", ".SYS")) return DropKind::kDoor32;
+  if (is("DOOR", ".SYS")) return DropKind::kDoorSys;
   return DropKind::kUnknown;
 }
 
@@ -109,6 +111,23 @@ Status readDropFile(FileSystem& fs, const std::string& name, DoorCaller* caller)
       return Status();
     case DropKind::kPcBoard:
       return readPcBoard(fs, name, caller);
+    case DropKind::kDoorSys:
+      // Line 1 is the port as "COMn:", "COM0:" for a local caller.
+      s = readLines(fs, name, 52, &lines);
+      if (!s.ok()) return s;
+      caller->comNumber = lines[0].size() >= 4 ? comNumberOf(lines[0].substr(0, 4)) : 0;
+      caller->name = trimmed(lines[9]);
+      caller->minutesLeft = static_cast<int>(numericValue(lines[18]));
+      caller->ansi = lines[19] == "GR";
+      return Status();
+    case DropKind::kDoor32:
+      s = readLines(fs, name, 11, &lines);
+      if (!s.ok()) return s;
+      caller->comNumber = numericValue(lines[0]) == 1 ? 1 : 0;
+      caller->name = trimmed(lines[5]);
+      caller->minutesLeft = static_cast<int>(numericValue(lines[8]));
+      caller->ansi = numericValue(lines[9]) != 0;
+      return Status();
     case DropKind::kUnknown:
       break;
   }

@@ -17,6 +17,17 @@ std::string lines(const std::vector<std::string>& ls) { return testing::crlf(ls)
 
 std::string heyLines(int n) { return testing::crlf(std::vector<std::string>(static_cast<size_t>(n), "HI THERE!")); }
 
+// The 52 lines of DOOR.SYS as the door menu writes them, with the port,
+// name, seconds, minutes and graphics lines given.
+std::string doorSys(const std::string& port, const std::string& name, const std::string& seconds,
+                    const std::string& minutes, const std::string& graphics) {
+  return lines({port, "9600", "8", "1", "9600", "Y", "N", "Y", "Y", name, "AUSTIN", "999-999-9999",
+                "999-999-9999", "QUIXOTRY", "50", "0", "01/01/90", seconds, minutes, graphics, "24", "N",
+                "", "0", "01/01/90", "0", "X", "0", "0", "0", "999999", "01/01/90", "C:\\RBBS",
+                "C:\\RBBS", "THE SYSOP", name, "00:00", "N", "N", "Y", "7", "0", "01/01/90", "21:05",
+                "00:00", "9999", "0", "0", "0", "", "0", "0"});
+}
+
 TEST(DropFileReader, EveryKind) {
   struct Row {
     const char* kind;
@@ -57,6 +68,24 @@ TEST(DropFileReader, EveryKind) {
          "*** PCBoard Version 12.0 data pcbfile ***\r\n" + heyLines(42) + "COM2\r\n2400 \r\n"}},
        "PCBOARD3.SYS",
        {"JANE DOE", 30, false, 2}},
+      {"DOOR.SYS of a remote caller with ANSI",
+       {{"DOOR2.SYS", doorSys("COM1:", "JANE DOE", "1320", "22", "GR")}},
+       "door2.sys",
+       {"JANE DOE", 22, true, 1}},
+      {"DOOR.SYS of a local caller",
+       {{"DOOR32.SYS", doorSys("COM0:", "JOHN DOE", "3300", "55", "NG")}},
+       "DOOR32.SYS",
+       {"JOHN DOE", 55, false, 0}},
+      {"DOOR32.SYS of a remote caller",
+       {{"DOOR321.SYS", lines({"1", "3", "9600", "VELPORTA 4.0", "0", "JANE DOE", "ZORK THE GREAT", "50",
+                               "41", "1", "1"})}},
+       "DOOR321.SYS",
+       {"JANE DOE", 41, true, 1}},
+      {"DOOR32.SYS of a local caller",
+       {{"DOOR322.SYS", lines({"0", "0", "9600", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "12",
+                               "0", "2"})}},
+       "DOOR322.SYS",
+       {"JOHN DOE", 12, false, 0}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.kind);
@@ -74,11 +103,13 @@ TEST(DropFileReader, UnknownKindsAndShortFiles) {
   dir.write("DORINFO1.DEF", lines({"BBS", "A", "B", "COM0"}));
   dir.write("PCBOARD1.SYS", std::string(100, ' '));
   dir.write("DOOR.SYS", lines({"COM1:"}));
+  dir.write("DOOR1.SYS", lines({"COM1:"}));
   auto fs = makePosixFileSystem(dir.path());
   DoorCaller c;
   EXPECT_EQ(readDropFile(*fs, "DORINFO1.DEF", &c).code(), kInputPastEnd);
   EXPECT_EQ(readDropFile(*fs, "PCBOARD1.SYS", &c).code(), kInputPastEnd);
   EXPECT_EQ(readDropFile(*fs, "DOOR.SYS", &c).code(), kBadFileName);
+  EXPECT_EQ(readDropFile(*fs, "DOOR1.SYS", &c).code(), kInputPastEnd);
   EXPECT_EQ(readDropFile(*fs, "CALINFO9.BBS", &c).code(), kFileNotFound);
   EXPECT_EQ(dropKindOf("C:\\DOORS\\pcboard12.sys"), DropKind::kPcBoard);
   EXPECT_EQ(dropKindOf("DORINFO.DEF"), DropKind::kUnknown);

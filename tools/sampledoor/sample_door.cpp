@@ -19,8 +19,9 @@ long long secondsNow(Clock& clock) {
 const char kSampleDoorUsage[] =
     "usage: sampledoor DROPFILE\n"
     "A small door for trying a node: reads DROPFILE (DORINFO<n>.DEF,\n"
-    "PCBOARD<n>.SYS with PCBOARD<n>.DAT, or CALINFO<n>.BBS, the kind told by\n"
-    "the name), greets the caller on the port it names (COMn through VEL_COMn)\n"
+    "PCBOARD<n>.SYS with PCBOARD<n>.DAT, CALINFO<n>.BBS, DOOR<n>.SYS or\n"
+    "DOOR32<n>.SYS, the kind told by the name), greets the caller on the port\n"
+    "it names (COMn through VEL_COMn; COM1 for a DOOR32 remote caller)\n"
     "or on the local screen for a local caller, and ends at a key, at the loss\n"
     "of the carrier or when the caller's time is up. See README.md.\n";
 
