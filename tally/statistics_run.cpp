@@ -24,8 +24,20 @@ std::string_view before(std::string_view text, std::string_view mark) {
 
 bool copiedToCallLog(int slot) {
   switch (slot) {
-    case 1: case 4: case 5: case 6: case 7: case 10: case 11: return true;
-    default: return false;
+    case kEndOfCallSlot:
+    case kExcerptSlot:
+    case kLogonSlot:
+    case kCopiedSlot6:
+    case kCopiedSlot7:
+    case kCopiedSlot10:
+    case kCopiedSlot11:
+      return true;
+    case kPassedSlot2:
+    case kMessageSlot:
+    case kPassedSlot8:
+    case kPassedSlot9:
+    default:
+      return false;
   }
 }
 

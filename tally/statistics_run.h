@@ -21,12 +21,21 @@ namespace vel {
 
 inline constexpr int kCallerRecordSize = 64;
 
-// The event slots whose actions are more than a copy to the call log.
+// The eleven event slots of VELTALLY.DAT, named by what a record of the slot
+// does: four have an action of their own, the others are only copied to the
+// call log or passed over.
 enum EventSlot : int {
   kEndOfCallSlot = 1,
+  kPassedSlot2 = 2,
   kMessageSlot = 3,
   kExcerptSlot = 4,
   kLogonSlot = 5,
+  kCopiedSlot6 = 6,
+  kCopiedSlot7 = 7,
+  kPassedSlot8 = 8,
+  kPassedSlot9 = 9,
+  kCopiedSlot10 = 10,
+  kCopiedSlot11 = 11,
 };
 
 // Whether a record of the slot is appended to the call log file.
