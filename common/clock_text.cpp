@@ -45,7 +45,9 @@ void pauseSeconds(Clock& clock, int n) {
     // After midnight the clock reads less than at the start: count on from 86400.
     if (now < start) now += 86400;
     if (now >= until) return;
-    clock.sleepMs(100);
+    // One sleep to the end; the clock reads whole seconds at or before the
+    // true time, so this ends at or just after it.
+    clock.sleepMs(static_cast<int>((until - now) * 1000));
   }
 }
 

@@ -20,9 +20,10 @@ int minuteOfDay(std::string_view clock);
 // minuteOfDay * 60 + seconds.
 long secondOfDay(std::string_view clock);
 
-// Waits n seconds by the clock, read in whole seconds (so a pause of 3 lasts a
-// little over 2 to 3 seconds); also ends after n seconds when midnight falls
-// inside. Watches neither keys, carrier nor time limit.
+// Waits n seconds by the clock, read in whole seconds, in one sleep to the
+// end (a sleep of n seconds from a reading at or before the true time); also
+// ends after n seconds when midnight falls inside. Watches neither keys,
+// carrier nor time limit.
 void pauseSeconds(Clock& clock, int n);
 
 }  // namespace vel

@@ -1,17 +1,46 @@
 // Caller terminal I/O of the door menu.
 #include "menu/caller_io.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/clock_text.h"
 #include "common/number_text.h"
 
 namespace vel {
 namespace {
 
-// How long a wait for the caller's next key sleeps before it looks at the
-// clock and the carrier again.
-constexpr int kIdleWaitMs = 250;
+// The longest single sleep of a wait. The caller's time is counted by the
+// local clock; a change of it (a clock set, a daylight-saving shift) is seen
+// within this long.
+constexpr long kLongestWaitMs = 10L * 60 * 1000;
 
 std::string spaces(long n) { return std::string(n > 0 ? static_cast<size_t>(n) : 0, ' '); }
+
+// Sends bytes to the caller's line. While the line takes no more (a caller
+// who has stopped reading), the output waits in the same poll as every other
+// wait, and the carrier and the caller's time are watched meanwhile.
+void sendToLine(MenuRun& m, std::string_view bytes) {
+  for (;;) {
+    size_t sent = 0;
+    check(m.platform.line.writeSome(bytes, &sent));
+    bytes.remove_prefix(sent);
+    if (bytes.empty()) return;
+    m.platform.waiter.waitForLineRoom(msUntilTimeUp(m));
+    checkCarrier(m);
+    checkTime(m);
+  }
+}
+
+// The local screen's echo of a typed key: a control character other than
+// the Enter and Backspace the input handles is shown as ^ and a letter (ESC as
+// ^[, DEL as ^?), so that a caller's bytes cannot drive the sysop's terminal.
+std::string localEcho(char key) {
+  const unsigned char c = static_cast<unsigned char>(key);
+  if ((c < 32 && key != '\r' && key != '\b') || c == 127)
+    return std::string{'^', static_cast<char>(c ^ 0x40)};
+  return std::string(1, key);
+}
 
 }  // namespace
 
@@ -37,7 +66,7 @@ void printLine(MenuRun& m, std::string_view text) {
     checkCarrier(m);
     std::string out(text);
     out += "\r\n";
-    check(m.platform.line.write(out));
+    sendToLine(m, out);
   }
 }
 
@@ -45,7 +74,7 @@ void printText(MenuRun& m, std::string_view text) {
   printLocalText(m, text);
   if (m.remote()) {
     checkCarrier(m);
-    check(m.platform.line.write(text));
+    sendToLine(m, text);
   }
 }
 
@@ -76,6 +105,27 @@ void checkTime(MenuRun& m) {
     stopWithMessage(m, "TIME EXPIRED!");
 }
 
+int msUntilTimeUp(MenuRun& m) {
+  const double today = dayNumber(m.platform.clock.dateText());
+  const double second = static_cast<double>(secondOfDay(m.platform.clock.timeText()));
+  const double endDay = m.caller.endDay;
+  const double endMinute = m.caller.endMinute;
+  if (!std::isfinite(endDay) || !std::isfinite(endMinute)) return static_cast<int>(kLongestWaitMs);
+  // checkTime stops the caller at the first whole minute of endDay at or past
+  // endMinute, or on the first day after endDay, whichever comes first.
+  double day = endDay;
+  double minute = std::clamp(std::ceil(endMinute), 0.0, 1440.0);
+  if (endDay != std::floor(endDay)) {
+    day = std::floor(endDay) + 1;
+    minute = 0;
+  }
+  // The clock reads whole seconds, at or before the true time: a sleep of
+  // this long ends at or just after that minute begins.
+  const double ms = ((day - today) * 86400 + minute * 60 - second) * 1000;
+  if (ms <= 0) return 0;
+  return static_cast<int>(std::min(ms, static_cast<double>(kLongestWaitMs)));
+}
+
 void readLine(MenuRun& m) {
   m.inputLine.clear();
   Platform& p = m.platform;
@@ -97,7 +147,13 @@ void readLine(MenuRun& m) {
         got = true;
       }
     }
-    if (got) {
+    // A line end of CR LF or CR NUL (as telnet clients send) is one Enter:
+    // what follows the CR is dropped instead of starting the next answer.
+    const bool afterCr = m.lastKeyWasCr;
+    if (got) m.lastKeyWasCr = key == '\r';
+    if (got && afterCr && (key == '\n' || key == '\0')) {
+      // dropped
+    } else if (got) {
       if (key == '\b') {
         printText(m, "\b");
         printText(m, " \b");
@@ -105,16 +161,25 @@ void readLine(MenuRun& m) {
       } else if (key == '\r' || m.inputLine.size() < kMaxInputLine) {
         // A flood of bytes from the line cannot grow the line without bound:
         // past the limit only Enter and Backspace are taken.
-        printText(m, std::string_view(&key, 1));
+        echoKey(m, key);
         m.inputLine.push_back(key);
       }
     } else {
-      // Nothing waiting: a remote caller who has hung up is noticed here
-      // rather than at the end of the caller's time.
+      // Nothing waiting: sleep until a key, a byte or a hang-up comes, or the
+      // minute at which the caller's time runs out. A remote caller who has
+      // hung up is noticed here rather than at the end of the caller's time.
       checkCarrier(m);
-      p.waiter.waitForInput(kIdleWaitMs);
+      p.waiter.waitForInput(msUntilTimeUp(m));
     }
     checkTime(m);
+  }
+}
+
+void echoKey(MenuRun& m, char key) {
+  printLocalText(m, localEcho(key));
+  if (m.remote()) {
+    checkCarrier(m);
+    sendToLine(m, std::string_view(&key, 1));
   }
 }
 

@@ -30,10 +30,18 @@ void openLine(MenuRun& m);
 void checkCarrier(MenuRun& m);
 // Recomputes minutesRemaining; "TIME EXPIRED!" locally and endProgram when up.
 void checkTime(MenuRun& m);
+// Milliseconds from now to the moment checkTime will stop the caller (at
+// most a few minutes; 0 when that moment has come): how long a wait sleeps.
+int msUntilTimeUp(MenuRun& m);
 // Reads one typed line into inputLine (ending with its CR); local keys win
-// over line bytes. Sleeps between looks; a remote caller who hangs up while
-// it waits is stopped with "CARRIER DROPPED!".
+// over line bytes. Between keys it sleeps until a key, a byte or a hang-up
+// comes or the caller's time runs out; a remote caller who hangs up while it
+// waits is stopped with "CARRIER DROPPED!". An LF or NUL right after a CR is
+// dropped.
 void readLine(MenuRun& m);
+// The echo of one typed key: the caller's line gets it as it is, the local
+// screen shows a control character in a visible form (ESC as ^[).
+void echoKey(MenuRun& m, char key);
 // printText of the prompt, checkTime, readLine; "E" or "e" first ends the
 // run; otherwise selection = numeric value of inputLine.
 void askSelection(MenuRun& m, std::string_view prompt);

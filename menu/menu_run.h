@@ -68,6 +68,7 @@ struct MenuRun {
   DoorMenuFile doorMenu;      // open from start-up to the end of the run
   std::string inputLine;      // the last line read, with its closing CR
   float selection = 0;        // the value of the last line askSelection read
+  bool lastKeyWasCr = false;  // the last key readLine took was a CR
 
   bool remote() const { return caller.comNumber != 0; }
 };

@@ -14,9 +14,6 @@
 namespace vel {
 namespace {
 
-// How long the credits screen sleeps between looks at the keyboard.
-constexpr int kKeyWaitMs = 250;
-
 std::string withoutLeadingBlanks(const std::string& s) {
   const size_t b = s.find_first_not_of(' ');
   return b == std::string::npos ? std::string() : s.substr(b);
@@ -40,12 +37,13 @@ void showCredits(MenuRun& m) {
        })
     writeLine(console, line);
   console.write("Press <ENTER> to continue:");
-  // The caller's time goes on running while the screen waits: a local
+  // The caller's time goes on running while the screen waits: it sleeps
+  // until a key comes or the caller's time runs out, so that a local
   // keyboard that never delivers a key (its input has ended) cannot keep the
   // run here past the caller's time.
   while (!m.platform.keyboard.readKey()) {
     checkTime(m);
-    m.platform.waiter.waitForInput(kKeyWaitMs);
+    m.platform.waiter.waitForInput(msUntilTimeUp(m));
   }
 }
 

@@ -20,14 +20,32 @@ class PosixWaiter : public InputWaiter {
 
   void waitForInput(int timeoutMs) override {
     console_.flush();
-    struct pollfd fds[2];
-    int n = 0;
-    if (keyboard_.waitFd() >= 0) fds[n++] = {keyboard_.waitFd(), POLLIN, 0};
-    if (line_.waitFd() >= 0) fds[n++] = {line_.waitFd(), POLLIN, 0};
-    ::poll(n ? fds : nullptr, static_cast<nfds_t>(n), timeoutMs);
+    if (keyboard_.hasPending() || line_.hasPending()) return;
+    sleep(true, POLLIN, timeoutMs);
+  }
+
+  void waitForLineRoom(int timeoutMs) override {
+    console_.flush();
+    sleep(false, POLLOUT, timeoutMs);
   }
 
  private:
+  // One poll on the keyboard (when asked and its input has not ended) and
+  // the open line; a hang-up of the line is noted on it, so that it is not
+  // waited on again and the carrier reads as gone.
+  void sleep(bool withKeyboard, short lineEvents, int timeoutMs) {
+    if (line_.hungUp()) return;
+    const int lookMs = line_.carrierLookMs();
+    if (lookMs >= 0 && (timeoutMs < 0 || timeoutMs > lookMs)) timeoutMs = lookMs;
+    struct pollfd fds[2];
+    nfds_t n = 0;
+    if (withKeyboard && keyboard_.waitFd() >= 0) fds[n++] = {keyboard_.waitFd(), POLLIN, 0};
+    const int lineAt = line_.waitFd() >= 0 ? static_cast<int>(n) : -1;
+    if (lineAt >= 0) fds[n++] = {line_.waitFd(), lineEvents, 0};
+    if (::poll(n ? fds : nullptr, n, timeoutMs) <= 0) return;
+    if (lineAt >= 0 && (fds[lineAt].revents & (POLLHUP | POLLERR | POLLNVAL))) line_.noteHangUp();
+  }
+
   PosixConsole& console_;
   PosixKeyboard& keyboard_;
   PosixSerialLine& line_;

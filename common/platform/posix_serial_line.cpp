@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <linux/serial.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -78,6 +79,8 @@ Status PosixSerialLine::open(std::string_view portSpec) {
   if (!applyComSpec(cs, &probe)) return Status::failure(kBadFileName, std::string(portSpec));
   close();
   device_ = comDevicePath(cs.port);
+  // O_NONBLOCK: the open does not wait for a carrier, and no write ever
+  // blocks (output waits in the program's one poll instead).
   int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Status::fromErrno(errno, device_);
   struct termios t;
@@ -86,6 +89,7 @@ Status PosixSerialLine::open(std::string_view portSpec) {
     ::close(fd);
     return Status::fromErrno(e, device_);
   }
+  const bool hadClocal = (t.c_cflag & CLOCAL) != 0;
   applyComSpec(cs, &t);
   if (::tcsetattr(fd, TCSANOW, &t) != 0) {
     int e = errno;
@@ -94,20 +98,43 @@ Status PosixSerialLine::open(std::string_view portSpec) {
   }
   fd_ = fd;
   hungUp_ = false;
+  stalled_ = false;
+  restoreClocal_ = false;
+  carrierEvents_ = true;
   pending_.clear();
+  int bits = 0;
+  if (::ioctl(fd_, TIOCMGET, &bits) == 0) {
+    // A port with modem lines: with CLOCAL off the driver hangs the line up
+    // when the carrier drops, and poll() wakes the program with POLLHUP.
+    t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
+    if (::tcsetattr(fd_, TCSANOW, &t) == 0) restoreClocal_ = hadClocal;
+    // A driver that does not count the changes of its modem lines may not
+    // see a carrier loss as it happens either: for such a device the waits
+    // look at the modem lines once a second instead (carrierLookMs).
+    struct serial_icounter_struct counts = {};
+    carrierEvents_ = ::ioctl(fd_, TIOCGICOUNT, &counts) == 0;
+  }
+  // A pseudo-terminal has no modem lines: its hang-up (the other side
+  // closing) is always a poll() event.
   applyDtr(fd_, (modemControl_ & kDtrBit) != 0);
   return Status();
 }
 
 void PosixSerialLine::fill() {
   if (fd_ < 0 || hungUp_) return;
-  char buf[512];
-  ssize_t n = ::read(fd_, buf, sizeof buf);
-  if (n > 0) {
-    pending_.append(buf, static_cast<size_t>(n));
-  } else if (n < 0 && errno == EIO) {
-    hungUp_ = true;  // the other side of a pseudo-terminal has closed
+  struct pollfd p = {fd_, POLLIN, 0};
+  if (::poll(&p, 1, 0) <= 0) return;
+  if (p.revents & POLLIN) {
+    char buf[512];
+    ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n > 0) {
+      pending_.append(buf, static_cast<size_t>(n));
+      return;
+    }
+    if (n < 0 && errno == EIO) hungUp_ = true;  // the other side of a pseudo-terminal has closed
   }
+  // A hung-up line reads as empty and reports POLLHUP.
+  if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp_ = true;
 }
 
 bool PosixSerialLine::byteWaiting() {
@@ -122,42 +149,40 @@ int PosixSerialLine::readByte() {
   return c;
 }
 
-Status PosixSerialLine::write(std::string_view bytes) {
+Status PosixSerialLine::writeSome(std::string_view bytes, size_t* written) {
+  *written = 0;
   if (fd_ < 0) return Status::failure(kBadFileNumber, "serial line");
-  size_t done = 0;
-  while (done < bytes.size() && !hungUp_) {
-    ssize_t w = ::write(fd_, bytes.data() + done, bytes.size() - done);
+  while (*written < bytes.size()) {
+    if (hungUp_) {
+      *written = bytes.size();
+      break;
+    }
+    ssize_t w = ::write(fd_, bytes.data() + *written, bytes.size() - *written);
     if (w >= 0) {
-      done += static_cast<size_t>(w);
+      *written += static_cast<size_t>(w);
+      if (w == 0) break;
       continue;
     }
     if (errno == EINTR) continue;
-    if (errno == EAGAIN) {
-      struct pollfd p = {fd_, POLLOUT, 0};
-      if (::poll(&p, 1, 1000) <= 0 || (p.revents & (POLLHUP | POLLERR))) {
-        if (readModemStatus() & kCarrierDetectBit) continue;
-        break;  // the caller is gone; the next carrier check ends the run
-      }
-      continue;
-    }
+    if (errno == EAGAIN) break;
     if (errno == EIO) {
       hungUp_ = true;
-      break;
+      continue;
     }
     return Status::fromErrno(errno, device_);
   }
+  stalled_ = *written < bytes.size();
   return Status();
 }
 
 uint8_t PosixSerialLine::readModemStatus() {
-  if (fd_ < 0) return 0;
+  if (fd_ < 0 || hungUp_) return 0;
   int bits = 0;
   if (::ioctl(fd_, TIOCMGET, &bits) == 0) return (bits & TIOCM_CD) ? kCarrierDetectBit : 0;
-  // No modem lines: the carrier lasts until the other side hangs up.
-  if (!hungUp_) {
-    struct pollfd p = {fd_, POLLIN, 0};
-    if (::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP)) hungUp_ = true;
-  }
+  // No modem lines, or a line that has hung up (its ioctl fails): the
+  // carrier lasts until poll() reports the hang-up.
+  struct pollfd p = {fd_, POLLIN, 0};
+  if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) hungUp_ = true;
   return hungUp_ ? 0 : kCarrierDetectBit;
 }
 
@@ -189,9 +214,23 @@ void PosixSerialLine::writeModemControl(uint8_t value) {
 
 void PosixSerialLine::close() {
   if (fd_ < 0) return;
-  ::tcdrain(fd_);
+  if (hungUp_ || stalled_) {
+    ::tcflush(fd_, TCOFLUSH);
+  } else {
+    ::tcdrain(fd_);
+  }
+  if (restoreClocal_ && !hungUp_) {
+    // Leave the port as it was found for the next program that opens it.
+    struct termios t;
+    if (::tcgetattr(fd_, &t) == 0) {
+      t.c_cflag |= CLOCAL;
+      ::tcsetattr(fd_, TCSANOW, &t);
+    }
+  }
   ::close(fd_);
   fd_ = -1;
+  hungUp_ = false;
+  stalled_ = false;
   pending_.clear();
 }
 

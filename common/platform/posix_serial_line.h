@@ -21,18 +21,33 @@ std::string comDevicePath(int port);
 class PosixSerialLine : public SerialLine {
  public:
   ~PosixSerialLine() override;
+  // Opens the device without waiting for a carrier; where the device has
+  // modem lines, CLOCAL is then turned off, so that a carrier loss hangs the
+  // line up and poll() reports it.
   Status open(std::string_view portSpec) override;
   bool isOpen() const override { return fd_ >= 0; }
   bool byteWaiting() override;
   int readByte() override;
-  Status write(std::string_view bytes) override;
+  Status writeSome(std::string_view bytes, size_t* written) override;
   uint8_t readModemStatus() override;
   uint8_t readModemControl() override;
   void writeModemControl(uint8_t value) override;
+  // Closes the line; DTR is left as it is. Output still queued is sent first,
+  // unless the caller has hung up or stopped reading (then it is dropped, so
+  // that the close cannot hold the run).
   void close() override;
 
   // The descriptor to wait on, or -1 when the line is closed or hung up.
   int waitFd() const { return fd_ >= 0 && !hungUp_ ? fd_ : -1; }
+  bool hungUp() const { return fd_ >= 0 && hungUp_; }
+  // Bytes read from the device and not yet taken.
+  bool hasPending() const { return !pending_.empty(); }
+  // Tells the line that poll() reported a hang-up or an error on it.
+  void noteHangUp() { hungUp_ = true; }
+  // How often a wait has to end to look at the carrier: -1 when a carrier
+  // loss is a hang-up event, else 1000 ms (a device that reports no changes
+  // of its modem lines).
+  int carrierLookMs() const { return fd_ >= 0 && !hungUp_ && !carrierEvents_ ? 1000 : -1; }
 
  private:
   void fill();
@@ -42,6 +57,9 @@ class PosixSerialLine : public SerialLine {
   std::string device_;
   std::string pending_;
   bool hungUp_ = false;
+  bool carrierEvents_ = true;
+  bool stalled_ = false;       // the last write left bytes the line would not take
+  bool restoreClocal_ = false; // CLOCAL was on when the line was opened
   uint8_t modemControl_ = 0;
 };
 

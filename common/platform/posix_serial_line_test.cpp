@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/platform/posix_platform.h"
 #include "common/testing/child_process.h"
 
 namespace vel {
@@ -101,7 +102,9 @@ TEST(PosixSerialLine, SettingsBytesBothWaysAndHangUp) {
   EXPECT_FALSE(t.c_lflag & (ICANON | ECHO));
   EXPECT_FALSE(t.c_oflag & OPOST);
 
-  ASSERT_TRUE(line.write("HELLO\r\n").ok());
+  size_t sent = 0;
+  ASSERT_TRUE(line.writeSome("HELLO\r\n", &sent).ok());
+  EXPECT_EQ(sent, 7u);
   ASSERT_TRUE(pty.waitFor("HELLO\r\n", 5000));
   EXPECT_EQ(pty.output(), "HELLO\r\n");
 
@@ -122,10 +125,86 @@ TEST(PosixSerialLine, SettingsBytesBothWaysAndHangUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(line.readModemStatus() & kCarrierDetectBit, 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  EXPECT_TRUE(line.write("gone").ok());  // output to a lost caller is dropped
+  ASSERT_TRUE(line.writeSome("gone", &sent).ok());  // output to a lost caller is dropped
+  EXPECT_EQ(sent, 4u);
   line.writeModemControl(line.readModemControl() | kDtrBit);
   line.close();
   line.writeModemControl(kDtrBit);  // after the close: harmless
+  ::unsetenv("VEL_COM1");
+}
+
+// The waits of the real platform on a line: the hang-up wakes a wait without
+// a time limit at once, and output the caller does not read waits in poll
+// instead of blocking the program.
+TEST(PosixSerialLine, HangUpWakesTheWaitAndFullLineOutputWaits) {
+  Pty pty;
+  ::setenv("VEL_COM1", pty.slaveName().c_str(), 1);
+  PosixPlatform real;
+  Platform& p = real.platform();
+  ASSERT_TRUE(p.line.open("COM1:9600,N,8,1").ok());
+  // The test's standard input is the platform's keyboard: once seen empty or
+  // ended, it does not wake the waits below.
+  p.keyboard.readKey();
+
+  // The caller stops reading: the line takes bytes until its buffers are
+  // full and then none, without blocking.
+  const std::string block(4096, 'x');
+  size_t total = 0, sent = 0;
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_TRUE(p.line.writeSome(block, &sent).ok());
+    total += sent;
+    if (sent < block.size()) break;
+  }
+  ASSERT_LT(sent, block.size());
+  ASSERT_TRUE(p.line.writeSome("y", &sent).ok());
+  EXPECT_EQ(sent, 0u);
+  auto start = std::chrono::steady_clock::now();
+  p.waiter.waitForLineRoom(300);  // no room comes: the whole timeout passes
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  EXPECT_EQ(p.line.readModemStatus() & kCarrierDetectBit, kCarrierDetectBit);
+
+  // The caller reads again: the wait for room ends.
+  ASSERT_TRUE(pty.waitFor(std::string(total, 'x')));
+  EXPECT_EQ(pty.output(), std::string(total, 'x'));
+  start = std::chrono::steady_clock::now();
+  p.waiter.waitForLineRoom(-1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+
+  // The hang-up wakes a wait that has no limit, and the carrier reads as gone.
+  std::thread hangUp([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pty.hangUp();
+  });
+  start = std::chrono::steady_clock::now();
+  p.waiter.waitForInput(-1);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  hangUp.join();
+  EXPECT_GE(waited, std::chrono::milliseconds(80));
+  EXPECT_LT(waited, std::chrono::seconds(2));
+  EXPECT_EQ(p.line.readModemStatus() & kCarrierDetectBit, 0);
+  start = std::chrono::steady_clock::now();
+  p.waiter.waitForInput(-1);  // a hung-up line is not waited on again
+  p.waiter.waitForLineRoom(-1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  p.line.close();
+  ::unsetenv("VEL_COM1");
+}
+
+// A caller who stopped reading cannot hold the close either: what the line
+// would not take is dropped.
+TEST(PosixSerialLine, CloseDropsOutputTheCallerDoesNotRead) {
+  Pty pty;
+  ::setenv("VEL_COM1", pty.slaveName().c_str(), 1);
+  PosixSerialLine line;
+  ASSERT_TRUE(line.open("COM1:9600,N,8,1").ok());
+  const std::string block(4096, 'x');
+  size_t sent = block.size();
+  for (int i = 0; i < 1000 && sent == block.size(); ++i) ASSERT_TRUE(line.writeSome(block, &sent).ok());
+  ASSERT_LT(sent, block.size());
+  const auto start = std::chrono::steady_clock::now();
+  line.close();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_FALSE(line.isOpen());
   ::unsetenv("VEL_COM1");
 }
 

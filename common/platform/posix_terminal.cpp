@@ -22,6 +22,14 @@ struct termios gSaved;
 volatile sig_atomic_t gHaveSaved = 0;
 int gKeyFd = 0;
 
+// Where tputs puts its bytes: the buffer of the console that is writing.
+std::string* gTputsTarget = nullptr;
+
+int appendTputsByte(int c) {
+  if (gTputsTarget != nullptr) gTputsTarget->push_back(static_cast<char>(c));
+  return c;
+}
+
 void onSignal(int sig) {
   restoreTerminal();
   ::signal(sig, SIG_DFL);
@@ -109,18 +117,28 @@ std::string PosixConsole::capability(const char* name) {
   return termString(name);
 }
 
+void PosixConsole::putTermString(const std::string& text) {
+  // tputs takes the padding marks ("$<50>") out, or turns them into the
+  // delay the terminal needs; they never reach the screen as text.
+  if (text.empty()) return;
+  gTputsTarget = &buffer_;
+  ::tputs(text.c_str(), 1, appendTputsByte);
+  gTputsTarget = nullptr;
+}
+
 void PosixConsole::clearTerminal() {
   if (!terminal_) return;
-  buffer_ += capability("clear");
+  putTermString(capability("clear"));
 }
 
 void PosixConsole::moveTo(int row, int column) {
   std::string cup = capability("cup");
   if (cup.empty()) return;
-  buffer_ += ::tparm(const_cast<char*>(cup.c_str()), row - 1, column - 1, 0, 0, 0, 0, 0, 0, 0);
+  const char* at = ::tparm(const_cast<char*>(cup.c_str()), row - 1, column - 1, 0, 0, 0, 0, 0, 0, 0);
+  if (at != nullptr) putTermString(at);
 }
 
-void PosixConsole::showCursor(bool visible) { buffer_ += capability(visible ? "cnorm" : "civis"); }
+void PosixConsole::showCursor(bool visible) { putTermString(capability(visible ? "cnorm" : "civis")); }
 
 void PosixConsole::flush() {
   size_t done = 0;
@@ -170,14 +188,22 @@ bool PosixKeyboard::fill(int waitMs) {
   struct pollfd p = {fd_, POLLIN, 0};
   int r = ::poll(&p, 1, waitMs);
   if (r <= 0) return true;
+  if (p.revents & POLLNVAL) {
+    ended_ = true;
+    return false;
+  }
   char buf[256];
   ssize_t n = ::read(fd_, buf, sizeof buf);
   if (n > 0) {
     pending_.append(buf, static_cast<size_t>(n));
     return true;
   }
-  if (n == 0 && terminal_ && keyMode_) return true;  // VMIN 0: nothing yet
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+  // In single-key mode (VMIN 0) a terminal reads as empty when nothing has
+  // been typed; only with a hang-up beside it has its input ended. An ended
+  // input is never waited on again, so that no wait returns at once for it.
+  const bool hungUp = (p.revents & (POLLHUP | POLLERR)) != 0;
+  if (n == 0 && terminal_ && keyMode_ && !hungUp) return true;
   ended_ = true;
   return false;
 }

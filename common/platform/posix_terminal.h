@@ -26,6 +26,8 @@ class PosixConsole : public Console {
  private:
   // The terminfo capability, or empty when there is none.
   std::string capability(const char* name);
+  // A terminfo string into the buffer through tputs.
+  void putTermString(const std::string& text);
 
   int fd_;
   bool terminal_;
@@ -43,6 +45,8 @@ class PosixKeyboard : public Keyboard {
   // The descriptor to wait on, or -1 once the input has ended (so that a wait
   // never returns at once for a closed or empty pipe).
   int waitFd() const { return ended_ ? -1 : fd_; }
+  // Bytes read from the input and not yet taken as keys.
+  bool hasPending() const { return !pending_.empty(); }
 
  private:
   void enterKeyMode();

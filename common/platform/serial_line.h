@@ -2,6 +2,7 @@
 #ifndef VEL_COMMON_PLATFORM_SERIAL_LINE_H
 #define VEL_COMMON_PLATFORM_SERIAL_LINE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -36,7 +37,10 @@ class SerialLine {
   virtual bool byteWaiting() = 0;
   // The next byte, or -1 when none is waiting.
   virtual int readByte() = 0;
-  virtual Status write(std::string_view bytes) = 0;
+  // Writes as much of bytes as the line takes now, never waiting; *written
+  // is how many went. Output to a caller who has hung up is dropped (counted
+  // as written): the carrier check ends the run.
+  virtual Status writeSome(std::string_view bytes, size_t* written) = 0;
   // The modem status register as far as the line reports it: bit 7 is set
   // while the carrier is present.
   virtual uint8_t readModemStatus() = 0;

@@ -152,8 +152,12 @@ int FakeSerialLine::readByte() {
   return c;
 }
 
-Status FakeSerialLine::write(std::string_view bytes) {
-  sent.append(bytes);
+Status FakeSerialLine::writeSome(std::string_view bytes, size_t* written) {
+  size_t n = bytes.size();
+  if (room >= 0 && static_cast<size_t>(room) < n) n = static_cast<size_t>(room);
+  if (room >= 0) room -= static_cast<long>(n);
+  sent.append(bytes.substr(0, n));
+  *written = n;
   return Status();
 }
 

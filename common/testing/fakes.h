@@ -95,7 +95,7 @@ class FakeSerialLine : public SerialLine {
   bool isOpen() const override { return open_; }
   bool byteWaiting() override;
   int readByte() override;
-  Status write(std::string_view bytes) override;
+  Status writeSome(std::string_view bytes, size_t* written) override;
   uint8_t readModemStatus() override;
   uint8_t readModemControl() override { return modemControl; }
   void writeModemControl(uint8_t value) override;
@@ -111,19 +111,29 @@ class FakeSerialLine : public SerialLine {
   std::vector<uint8_t> modemControlWrites;
   int modemStatusReads = 0;
   long patience = 100000;
+  // Bytes the caller's side still takes; -1 without end. A caller who stops
+  // reading is one with no room left.
+  long room = -1;
 
  private:
   bool open_ = false;
   long idle_ = 0;
 };
 
-// Moves the fake clock on by the wait's timeout.
+// Moves the fake clock on by each wait's timeout (a wait without a limit
+// leaves it), and records the timeouts in the order asked.
 class FakeWaiter : public InputWaiter {
  public:
   explicit FakeWaiter(FakeClock& clock) : clock_(clock) {}
-  void waitForInput(int timeoutMs) override { clock_.sleepMs(timeoutMs); }
+  void waitForInput(int timeoutMs) override { sleep(timeoutMs); }
+  void waitForLineRoom(int timeoutMs) override { sleep(timeoutMs); }
+  std::vector<int> timeouts;
 
  private:
+  void sleep(int timeoutMs) {
+    timeouts.push_back(timeoutMs);
+    if (timeoutMs > 0) clock_.sleepMs(timeoutMs);
+  }
   FakeClock& clock_;
 };
 

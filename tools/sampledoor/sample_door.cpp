@@ -50,7 +50,7 @@ int runSampleDoor(Platform& platform, const std::vector<std::string>& args) {
   platform.console.write(remote ? "Sample door: " + caller.name + " on COM" +
                                       std::to_string(caller.comNumber) + "\r\n"
                                 : greeting);
-  if (remote) s = platform.line.write(greeting);
+  if (remote) s = sendOnLine(platform, greeting);
 
   const long long end = secondsNow(platform.clock) + 60LL * std::max(caller.minutesLeft, 0);
   for (;;) {
@@ -58,7 +58,7 @@ int runSampleDoor(Platform& platform, const std::vector<std::string>& args) {
       if (!(platform.line.readModemStatus() & kCarrierDetectBit)) break;
       if (platform.line.byteWaiting()) {
         platform.line.readByte();
-        platform.line.write("\r\nBack to the doors.\r\n");
+        sendOnLine(platform, "\r\nBack to the doors.\r\n");
         break;
       }
     } else if (platform.keyboard.readKey()) {
