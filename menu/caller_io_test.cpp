@@ -111,13 +111,101 @@ TEST(CallerIo, TimeLeftAcrossMidnight) {
   EXPECT_EQ(f.fake.console.output, "TIME EXPIRED!\r\n\f\r\n\x1b[2J");
 }
 
+// A caller who types nothing: the wait sleeps straight to the minute at which
+// the time check stops the caller (in sleeps of at most ten minutes), never
+// in short slices.
 TEST(CallerIo, TimeRunsOutWhileWaitingForAKey) {
+  struct Case {
+    const char* date;
+    const char* time;
+    const char* endDate;
+    float endMinute;
+    std::vector<int> sleeps;
+    const char* stoppedDate;
+    const char* stoppedAt;
+  } cases[] = {
+      {"01-15-1990", "21:00:00", "01-15-1990", 21 * 60 + 2, {120000, 0}, "01-15-1990", "21:02:00"},
+      {"01-15-1990", "21:01:15", "01-15-1990", 21 * 60 + 2, {45000, 0}, "01-15-1990", "21:02:00"},
+      {"01-15-1990", "23:59:30", "01-16-1990", 1, {90000, 0}, "01-16-1990", "00:01:00"},
+      {"01-15-1990", "20:40:00", "01-15-1990", 21 * 60 + 5, {600000, 600000, 300000, 0},
+       "01-15-1990", "21:05:00"},
+      {"01-15-1990", "21:00:00", "01-15-1990", 21 * 60 + 0.5f, {60000, 0}, "01-15-1990", "21:01:00"},
+      {"01-15-1990", "23:58:00", "01-15-1990", 1500, {120000, 0}, "01-16-1990", "00:00:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.time) + " to " + std::to_string(c.endMinute));
+    Fixture f;
+    f.fake.clock.set(c.date, c.time);
+    f.m.caller.endDay = static_cast<float>(dayNumber(c.endDate));
+    f.m.caller.endMinute = c.endMinute;
+    EXPECT_TRUE(f.ends([&] { readLine(f.m); }));
+    EXPECT_EQ(f.fake.clock.dateText(), c.stoppedDate);
+    EXPECT_EQ(f.fake.clock.timeText(), c.stoppedAt);
+    // The last look finds the minute come and sleeps no more.
+    std::vector<int> sleeps = f.fake.waiter.timeouts;
+    if (sleeps.size() == c.sleeps.size() - 1) sleeps.push_back(0);
+    EXPECT_EQ(sleeps, c.sleeps);
+    EXPECT_EQ(f.fake.console.output, "TIME EXPIRED!\r\n\f\r\n\x1b[2J");
+  }
+}
+
+// A remote caller who stops reading: the output waits, and the run ends with
+// the stop message when the time runs out or the carrier goes meanwhile.
+TEST(CallerIo, OutputToACallerWhoStopsReading) {
+  struct Case {
+    const char* name;
+    bool hangUp;
+    const char* message;
+  } cases[] = {
+      {"time runs out", false, "TIME EXPIRED!"},
+      {"caller hangs up", true, "CARRIER DROPPED!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.makeRemote();
+    f.m.caller.endMinute = 21 * 60 + 2;
+    f.fake.line.room = 10;
+    if (c.hangUp) f.fake.waiter.duringWait = [&] { f.fake.line.carrier = false; };
+    EXPECT_TRUE(f.ends([&] { printLine(f.m, "THE DOORS OF THE VELMORA'S LAIR"); }));
+    EXPECT_EQ(f.fake.line.sent, "THE DOORS ");
+    EXPECT_EQ(f.fake.console.output, "THE DOORS OF THE VELMORA'S LAIR\r\n" + std::string(c.message) +
+                                         "\r\n\f\r\n\x1b[2J");
+    EXPECT_EQ(f.fake.waiter.timeouts, std::vector<int>{120000});
+    if (!c.hangUp) {
+      EXPECT_EQ(f.fake.clock.timeText(), "21:02:00");
+    }
+  }
+}
+
+// The caller's control bytes reach the caller's own screen as typed; the
+// sysop's screen shows them as ^ and a letter.
+TEST(CallerIo, LocalEchoShowsControlBytes) {
   Fixture f;
-  f.m.caller.endMinute = 21 * 60 + 2;
-  f.fake.keyboard.patience = 1000000;
-  EXPECT_TRUE(f.ends([&] { readLine(f.m); }));
-  EXPECT_EQ(f.fake.clock.timeText(), "21:02:00");
-  EXPECT_EQ(f.fake.console.output, "TIME EXPIRED!\r\n\f\r\n\x1b[2J");
+  f.makeRemote();
+  const std::string typed = std::string("\x1b]0;OWNED\x07\x1b[2J\x7f\x01\x1f\t") + "7\r";
+  f.fake.line.incoming = typed;
+  readLine(f.m);
+  EXPECT_EQ(f.m.inputLine, typed);
+  EXPECT_EQ(f.fake.line.sent, typed);
+  EXPECT_EQ(f.fake.console.output, "^[]0;OWNED^G^[[2J^?^A^_^I7\r");
+}
+
+// CR LF and CR NUL end a line as CR does; an LF or NUL anywhere else is
+// taken as typed.
+TEST(CallerIo, LineEndsOfTelnetClients) {
+  Fixture f;
+  f.makeRemote();
+  f.fake.line.incoming = std::string("1\r\n2\r\0", 6) + "3\r\r\n\n4\r" + std::string("6\0" "5\r", 4);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 6; ++i) {
+    readLine(f.m);
+    lines.push_back(f.m.inputLine);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"1\r", "2\r", "3\r", "\r", "\n4\r",
+                                             std::string("6\0" "5\r", 4)}));
+  EXPECT_EQ(f.fake.line.sent, std::string("1\r2\r3\r\r\n4\r6\0" "5\r", 14));
+  EXPECT_EQ(f.fake.console.output, "1\r2\r3\r\r^J4\r6^@5\r");
 }
 
 TEST(CallerIo, HangUpWhileWaitingStopsTheRunAndRaisesDtr) {

@@ -17,6 +17,25 @@ namespace {
 
 using testing::Pty;
 
+// Writes to the line until it takes nothing more, also after a pause in
+// which the pseudo-terminal may move its buffers on; the bytes it took.
+size_t fillLine(SerialLine& line) {
+  const std::string block(4096, 'x');
+  size_t total = 0;
+  for (int quiet = 0; quiet < 3;) {
+    size_t sent = 0;
+    if (!line.writeSome(block, &sent).ok()) std::abort();
+    total += sent;
+    if (sent == 0) {
+      ++quiet;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    } else {
+      quiet = 0;
+    }
+  }
+  return total;
+}
+
 TEST(ComSpec, Parse) {
   ComSpec s;
   ASSERT_TRUE(parseComSpec("COM2:2400,E,7,2", &s).ok());
@@ -148,16 +167,7 @@ TEST(PosixSerialLine, HangUpWakesTheWaitAndFullLineOutputWaits) {
 
   // The caller stops reading: the line takes bytes until its buffers are
   // full and then none, without blocking.
-  const std::string block(4096, 'x');
-  size_t total = 0, sent = 0;
-  for (int i = 0; i < 1000; ++i) {
-    ASSERT_TRUE(p.line.writeSome(block, &sent).ok());
-    total += sent;
-    if (sent < block.size()) break;
-  }
-  ASSERT_LT(sent, block.size());
-  ASSERT_TRUE(p.line.writeSome("y", &sent).ok());
-  EXPECT_EQ(sent, 0u);
+  const size_t total = fillLine(p.line);
   auto start = std::chrono::steady_clock::now();
   p.waiter.waitForLineRoom(300);  // no room comes: the whole timeout passes
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
@@ -197,10 +207,7 @@ TEST(PosixSerialLine, CloseDropsOutputTheCallerDoesNotRead) {
   ::setenv("VEL_COM1", pty.slaveName().c_str(), 1);
   PosixSerialLine line;
   ASSERT_TRUE(line.open("COM1:9600,N,8,1").ok());
-  const std::string block(4096, 'x');
-  size_t sent = block.size();
-  for (int i = 0; i < 1000 && sent == block.size(); ++i) ASSERT_TRUE(line.writeSome(block, &sent).ok());
-  ASSERT_LT(sent, block.size());
+  fillLine(line);
   const auto start = std::chrono::steady_clock::now();
   line.close();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));

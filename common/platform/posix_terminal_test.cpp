@@ -2,9 +2,11 @@
 // on a pipe.
 #include "common/platform/posix_terminal.h"
 
+#include <curses.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -86,6 +88,7 @@ TEST(PosixKeyboard, LinesFromAPipeAreEchoedAndEndOfInputIsSeen) {
   EXPECT_FALSE(kb.readLine(&line));
   EXPECT_FALSE(kb.readKey().has_value());
   EXPECT_EQ(kb.waitFd(), -1);  // an ended pipe is no longer waited on
+  EXPECT_TRUE(kb.inputEnded());
   console.flush();
   ::close(out[1]);
   char buf[64];
@@ -93,6 +96,52 @@ TEST(PosixKeyboard, LinesFromAPipeAreEchoedAndEndOfInputIsSeen) {
   EXPECT_EQ(std::string(buf, static_cast<size_t>(n)), "y\r\n  3 \r\nlast\r\n");
   ::close(in[0]);
   ::close(out[0]);
+}
+
+// A terminal on a pseudo-terminal whose other side has closed: the keyboard
+// has ended and is no longer waited on, so a wait cannot return at once for
+// it again and again.
+TEST(PosixKeyboard, TerminalThatHangsUpHasEnded) {
+  testing::Pty tty;
+  PosixConsole console(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  PosixKeyboard kb(console, tty.slave());
+  EXPECT_FALSE(kb.readKey().has_value());
+  EXPECT_EQ(kb.waitFd(), tty.slave());
+  tty.type("7");
+  ASSERT_EQ(readKeys(kb, 1).size(), 1u);
+  EXPECT_FALSE(kb.inputEnded());
+  tty.hangUp();
+  EXPECT_FALSE(kb.readKey().has_value());
+  EXPECT_EQ(kb.waitFd(), -1);
+  EXPECT_TRUE(kb.inputEnded());
+}
+
+// Terminfo strings go out through tputs: the padding marks of a vt100's
+// descriptions ("$<50>" after its clear, "$<5>" after its cursor address)
+// never reach the screen; tputs may put pad characters (NUL, which a
+// terminal ignores) in their place.
+TEST(PosixConsole, PaddingOfTheTerminalIsNeverShown) {
+  testing::Pty tty;
+  // The terminal description is read once per process: a copy of its own
+  // takes the vt100's.
+  const testing::ForkOutcome run = testing::runForked([&] {
+    ::setenv("TERM", "vt100", 1);
+    int err = 0;
+    if (::setupterm("vt100", tty.slave(), &err) != OK) return 1;
+    PosixConsole console(tty.slave());
+    console.write("A");
+    console.clearTerminal();
+    console.moveTo(3, 7);
+    console.write("B");
+    console.flush();
+    return 0;
+  });
+  ASSERT_TRUE(run.exited);
+  ASSERT_EQ(run.status, 0);
+  ASSERT_TRUE(tty.waitFor("B"));
+  std::string got = tty.output();
+  std::erase(got, '\0');
+  EXPECT_EQ(got, "A\x1b[H\x1b[J\x1b[3;7HB");
 }
 
 }  // namespace

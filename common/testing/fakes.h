@@ -128,11 +128,14 @@ class FakeWaiter : public InputWaiter {
   void waitForInput(int timeoutMs) override { sleep(timeoutMs); }
   void waitForLineRoom(int timeoutMs) override { sleep(timeoutMs); }
   std::vector<int> timeouts;
+  // Runs after each wait: what happens while the program sleeps (a hang-up).
+  std::function<void()> duringWait;
 
  private:
   void sleep(int timeoutMs) {
     timeouts.push_back(timeoutMs);
     if (timeoutMs > 0) clock_.sleepMs(timeoutMs);
+    if (duringWait) duringWait();
   }
   FakeClock& clock_;
 };
