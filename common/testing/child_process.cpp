@@ -226,7 +226,7 @@ ChildProcess::ChildProcess(ChildOptions options) {
                                                          : devNull;
     const int outFd = toFile ? file : options.output == Stdio::kPipe ? out[1] : outTerminal ? slave : devNull;
     ::setsid();
-    if (slave >= 0) ::ioctl(slave, TIOCSCTTY, 0);
+    if (slave >= 0 && options.controllingTerminal) ::ioctl(slave, TIOCSCTTY, 0);
     ::dup2(inFd, 0);
     ::dup2(outFd, 1);
     ::dup2(options.errorsToOutput ? outFd : devNull, 2);

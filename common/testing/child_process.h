@@ -110,6 +110,10 @@ struct ChildOptions {
   bool errorsToOutput = true;
   // kTerminal only: the terminal turns LF into CR LF (see Pty).
   bool terminalOutputProcessing = false;
+  // kTerminal only: false leaves the terminal out of the child's session, so
+  // that its hang-up reaches the child as the end of its input (as for a
+  // program started without a terminal of its own), not as SIGHUP.
+  bool controllingTerminal = true;
   // A second pseudo-terminal for the caller's serial line; the child finds it
   // as COM1 (VEL_COM1 names its slave).
   bool serialLine = false;
