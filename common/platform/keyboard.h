@@ -26,7 +26,8 @@ class Keyboard {
   // Waits for a typed line, echoed as it is typed, and returns it without its
   // line end; false when the input has ended.
   virtual bool readLine(std::string* line) = 0;
-  // True once the input has ended (a closed pipe): no key will come again.
+  // True once the input has ended (a pipe at its end, a terminal that hung
+  // up): no key will come any more, and waits no longer wake for it.
   virtual bool inputEnded() const { return false; }
 };
 
