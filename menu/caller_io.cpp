@@ -149,10 +149,10 @@ void readLine(MenuRun& m) {
     }
     // A line end of CR LF or CR NUL (as telnet clients send) is one Enter:
     // what follows the CR is dropped instead of starting the next answer.
-    const bool afterCr = m.lastKeyWasCr;
+    const bool tailOfLineEnd = got && m.lastKeyWasCr && (key == '\n' || key == '\0');
     if (got) m.lastKeyWasCr = key == '\r';
-    if (got && afterCr && (key == '\n' || key == '\0')) {
-      // dropped
+    if (tailOfLineEnd) {
+      // Nothing to echo or keep.
     } else if (got) {
       if (key == '\b') {
         printText(m, "\b");
