@@ -23,9 +23,11 @@ class InputWaiter {
   // Sleeps until a key or a byte of the open line is waiting, the line hangs
   // up, or timeoutMs have passed (-1: no limit). Returns at once when keys or
   // line bytes already read are waiting, or when the line has hung up. A
-  // keyboard whose input has ended is not waited on. Where the line's device
-  // reports no event for a carrier loss, the sleep lasts at most a second so
-  // that the carrier can be looked at.
+  // keyboard whose input has ended is not waited on (Keyboard::inputEnded; a
+  // wait without a limit and with nothing left to wait on sleeps for good,
+  // so a loop that waits for keys alone looks at inputEnded first). Where
+  // the line's device reports no event for a carrier loss, the sleep lasts
+  // at most a second so that the carrier can be looked at.
   virtual void waitForInput(int timeoutMs) = 0;
   // Sleeps until the open line can take more output, the line hangs up, or
   // timeoutMs have passed (-1: no limit), with the same carrier rule.
