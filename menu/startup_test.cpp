@@ -252,6 +252,8 @@ TEST(Startup, CreditsScreenWaitsForTheKeyUntilTheCallersTimeIsUp) {
   f.fake.keyboard.patience = 1000000;
   EXPECT_TRUE(f.ends([&] { f.start(); }));
   EXPECT_EQ(f.fake.clock.timeText(), "21:02:00");
+  // One sleep from 21:00:00 straight to the minute, none in short slices.
+  EXPECT_EQ(f.fake.waiter.timeouts, std::vector<int>{120000});
   const std::string& out = f.fake.console.output;
   const std::string end = "Press <ENTER> to continue:TIME EXPIRED!\r\n\f\r\n\x1b[2J";
   ASSERT_GE(out.size(), end.size());
