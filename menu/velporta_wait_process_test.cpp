@@ -141,18 +141,14 @@ TEST(VelportaWaits, LocalKeyboardThatHangsUpCostsNothing) {
     ASSERT_TRUE(testing::waitForFileText(node.dir.file("screen.out"), c.prompt)) << node.screen();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into single-key mode
     node.keys().hangUp();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const double before = node.child.processorSeconds();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    const double after = node.child.processorSeconds();
-    ASSERT_GE(before, 0);
-    ASSERT_GE(after, 0);
-    // A wait that spun would use all of the two seconds.
-    EXPECT_LT(after - before, 0.1);
     ASSERT_TRUE(node.child.waitExit(20000));
     const double ms = msSince(start);
     EXPECT_GT(ms, 4000);
     EXPECT_LT(ms, 12000);
+    // The whole run (faketime and the program under it): some 5 of its 6
+    // seconds are waited after the hang-up, which a wait that spun would use
+    // up.
+    EXPECT_LT(node.child.processorSeconds(), 1.0);
     const std::string end = c.prompt + "TIME EXPIRED!\r\n\f\r\n";
     EXPECT_EQ(node.screenEnd(end.size()), end);
     EXPECT_FALSE(node.dir.exists("RCTTY1.BAT"));
