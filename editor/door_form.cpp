@@ -9,9 +9,9 @@
 namespace vel {
 namespace {
 
-// The form watches nothing but the keyboard, so one wait lasts until a key
-// arrives (it looks again after a minute at most).
-constexpr int kKeyWaitMs = 60000;
+// The form watches nothing but the keyboard and has no time limit, so one
+// wait lasts until a key arrives or the input ends.
+constexpr int kUntilInput = -1;
 
 std::string padded(const std::string& text, int width) {
   std::string s = text.substr(0, static_cast<size_t>(width));
@@ -105,7 +105,7 @@ Key waitForKey(EditorRun& e) {
   for (;;) {
     if (std::optional<Key> key = e.platform.keyboard.readKey()) return *key;
     if (e.platform.keyboard.inputEnded()) endEditor(e);
-    e.platform.waiter.waitForInput(kKeyWaitMs);
+    e.platform.waiter.waitForInput(kUntilInput);
   }
 }
 
