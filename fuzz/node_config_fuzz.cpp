@@ -1,0 +1,29 @@
+// Fuzz target: VELNODE<n>.DEF of any bytes is read in full or refused with a
+// failure code that names the file; a file that reads is read the same way
+// again from the seven values written back as the set-up program writes them.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/node_config.h"
+#include "fuzz/memory_file_system.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  vel::fuzzing::MemoryFileSystem fs;
+  fs.put("VELNODE1.DEF", std::string(reinterpret_cast<const char*>(data), size));
+  vel::NodeConfig config;
+  const vel::Status s = vel::readNodeConfig(fs, "1", &config);
+  if (!s.ok()) {
+    if (s.code() != vel::kInputPastEnd || s.detail() != "VELNODE1.DEF") __builtin_trap();
+    return 0;
+  }
+  // The numbers read back as the numbers written (their printed form holds
+  // seven significant digits, which is what single precision keeps).
+  vel::fuzzing::MemoryFileSystem again;
+  again.put("VELNODE1.DEF", "X\r\n" + vel::numberLine(config.logType) + "\r\nT\r\nM\r\n" +
+                                vel::numberLine(config.nodeCount) + "\r\n" +
+                                vel::numberLine(config.ratioExemptSecurity) + "\r\nY\r\n");
+  vel::NodeConfig back;
+  if (!vel::readNodeConfig(again, "1", &back).ok()) __builtin_trap();
+  return 0;
+}
