@@ -62,10 +62,16 @@ std::string numberText(float v) {
 
 std::string printedNumber(float v) { return numberText(v) + " "; }
 
-double numericValue(std::string_view text) {
+namespace {
+
+// The leading decimal number of text with its blanks skipped ("- 1 2.5X" gives
+// "-12.5"); *end is where it stopped in text. Empty when no digit was seen.
+std::string leadingNumber(std::string_view text, size_t* end) {
   std::string clean;
   bool digitSeen = false, pointSeen = false;
-  for (char c : text) {
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
     if (c == ' ') continue;
     if ((c == '+' || c == '-') && clean.empty()) {
       clean.push_back(c);
@@ -79,7 +85,31 @@ double numericValue(std::string_view text) {
       break;
     }
   }
-  if (!digitSeen) return 0.0;
+  *end = i;
+  if (!digitSeen) clean.clear();
+  return clean;
+}
+
+}  // namespace
+
+double numericValue(std::string_view text) {
+  size_t end = 0;
+  const std::string clean = leadingNumber(text, &end);
+  return clean.empty() ? 0.0 : std::strtod(clean.c_str(), nullptr);
+}
+
+double printedNumberValue(std::string_view text) {
+  size_t end = 0;
+  std::string clean = leadingNumber(text, &end);
+  if (clean.empty()) return 0.0;
+  if (end < text.size() && text[end] == 'E') {
+    size_t i = end + 1;
+    std::string exponent = "e";
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) exponent += text[i++];
+    const size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') exponent += text[i++];
+    if (i > digits) clean += exponent;
+  }
   return std::strtod(clean.c_str(), nullptr);
 }
 

@@ -26,6 +26,11 @@ std::string printedNumber(float v);
 // is the value; 0 when the text does not begin with a number ("12AB" is 12).
 double numericValue(std::string_view text);
 
+// The value of a number as printedNumber wrote it: the numeric value, and the
+// exponent that follows the digits of a large or small number ("1E+08" is
+// 100000000, where its numeric value is 1). For the system's own number lines.
+double printedNumberValue(std::string_view text);
+
 // Rounds to the nearest whole number, a value exactly halfway going to the
 // even neighbour (2.5 -> 2, 3.5 -> 4).
 double roundHalfEven(double v);

@@ -19,8 +19,10 @@ std::string withoutLeadingBlanks(const std::string& s) {
   return b == std::string::npos ? std::string() : s.substr(b);
 }
 
-// Numbers of the resume file are whole lines, blanks around them ignored.
-float lineValue(const std::string& line) { return static_cast<float>(numericValue(line)); }
+// Numbers of the resume file are whole lines, blanks around them ignored,
+// read back with the exponent a large number is printed with (an endMinute of
+// 1E+07 must not come back as 1 and end the caller's time at once).
+float lineValue(const std::string& line) { return static_cast<float>(printedNumberValue(line)); }
 
 // The local caller's screen before the menu; the caller on the line never
 // sees it. Waits for any key on the local keyboard.

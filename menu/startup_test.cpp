@@ -118,6 +118,28 @@ TEST(Startup, LaterRunTakesTheResumeFileUnchanged) {
   EXPECT_EQ(f.fake.dir.read("VELNODE1.USR"), resume);
 }
 
+// A host that allows 8.888889E+11 minutes (found by the door information
+// fuzz target): the resume file prints the numbers in exponent form, and the
+// next run must read the same moment back, not 8.888889 minutes.
+TEST(Startup, ResumeFileKeepsNumbersPrintedWithAnExponent) {
+  Startup f;
+  f.fake.dir.write("DORINFO1.DEF",
+                   crlf({"THE VELMORA'S LAIR", "JAMES", "SYSOP", "COM1", "2400 BAUD,N,8,1", " 1 ",
+                         "JOHN", "DOE", "AUSTIN, TX", " 888888888888 ", " 50 ", " 20000000 "}));
+  f.start();
+  EXPECT_EQ(f.fake.dir.read("VELNODE1.USR"),
+            crlf({"JOHN DOE", " 2E+07 ", " 32887 ", " 1.999982E+07 ", "COM1", "2400 BAUD,N,8,1",
+                  " 8.888889E+11 ", " 50 ", "THE VELMORA'S LAIR", "JAMES", "SYSOP"}));
+  Startup later;
+  later.fake.dir.write("VELNODE1.USR", f.fake.dir.read("VELNODE1.USR"));
+  later.start();
+  EXPECT_EQ(later.m.caller.minutesLeft, 2e7f);
+  EXPECT_EQ(later.m.caller.endDay, 32887);
+  EXPECT_EQ(later.m.caller.endMinute, 1.999982e7f);
+  EXPECT_EQ(later.m.caller.graphicsMode, 8.888889e11f);
+  EXPECT_EQ(later.m.caller.minutesRemaining, 2e7f);
+}
+
 TEST(Startup, ResumedNameWithoutABlankLeavesBothNamesEmpty) {
   Startup f;
   f.fake.dir.write("VELNODE1.USR", crlf({"SMITH", " 30 ", " 32886 ", " 1300 ", "COM1",
