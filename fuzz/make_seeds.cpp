@@ -66,6 +66,8 @@ const std::string kResume = crlf({"JOHN DOE", " 60 ", " 32886 ", " 1315 ", "COM1
 
 std::map<std::string, std::vector<std::string>> seeds() {
   const std::string doors = doorBytes(sampleDoors());
+  vel::DoorRecord locked = makeDoor(10, "ARENA OF DEATH");
+  locked.lockDoor = "Y";
   const std::string users = hostRecord("JOHN DOE", 12, 3, 4) + hostRecord("JANE ROE", 5) +
                             hostRecord("NEWUSER", 1) + hostRecord("AL", 2);
   const std::string stats = statRecord("JANE ROE", 4, 9, 2.25f) + statRecord("JOHN DOE", 1, 0) +
@@ -90,7 +92,10 @@ std::map<std::string, std::vector<std::string>> seeds() {
       {"velporta_run_fuzz",
        {parts({nodeConfigText(), doorInfoText("COM2"), doors, kAccess, kNames, stats, "2\r", ""}),
         parts({nodeConfigText(), doorInfoText("COM2"), doors, "", "", "", "3\rE\r", ""}),
-        parts({nodeConfigText(), doorInfoText("COM0"), doors, "", "", "", "", "\r1\r"})}},
+        parts({nodeConfigText(), doorInfoText("COM0"), doors, "", "", "", "", "\r1\r"}),
+        // A hand-written node count far beyond the lock file's records.
+        parts({nodeConfigText("C:\\RBBS\\MESSAGES", 1000000000), doorInfoText("COM2"),
+               doorBytes({locked}), "", "", "", "1\r", ""})}},
       {"upgrade_fuzz",
        {parts({previousSlot(1) + previousSlot(2),
                "DOORS.BAT\r\n 2 \r\nARENAS FOR THE BRAVE\r\nC:\\RBBS\\MESSAGES\r\n 2 \r\n 100 \r\n",

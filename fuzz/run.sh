@@ -7,6 +7,7 @@
 #   bash fuzz/run.sh                      15 seconds per target (CI)
 #   FUZZ_SECONDS=1800 bash fuzz/run.sh    a longer run
 #   bash fuzz/run.sh upgrade_fuzz ...     only the targets named
+#   FUZZ_JOBS=8 bash fuzz/run.sh          eight targets at a time (default 4)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD_DIR:-build-fuzz}
@@ -26,10 +27,9 @@ rm -rf "$seeds"
 "$build/bin/make_seeds" "$seeds"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
-failed=()
-for t in "${targets[@]}"; do
-  corpus="$build/corpus/$t"
-  findings="$build/findings/$t"
+# One target: its log, and the input of a finding under findings/<target>/.
+fuzz_one() {
+  local t=$1 corpus="$build/corpus/$1" findings="$build/findings/$1"
   mkdir -p "$corpus" "$findings" "$seeds/$t"
   # An input that takes more than 10 s, or more than 2 GB, is a finding too
   # (a hang or a spin, memory without bound).
@@ -40,10 +40,15 @@ for t in "${targets[@]}"; do
   else
     echo "fuzz $t: FINDING, see $build/$t.log and $findings/"
     grep -m 20 -E 'ERROR|runtime error|SUMMARY|Test unit written' "$build/$t.log" || tail -20 "$build/$t.log"
-    failed+=("$t")
+    return 1
   fi
-done
-if [ ${#failed[@]} -gt 0 ]; then
-  echo "fuzz: findings in ${failed[*]}"
+}
+export -f fuzz_one
+export build seeds seconds
+# FUZZ_JOBS targets at a time (4 unless set).
+if printf '%s\n' "${targets[@]}" | xargs -P "${FUZZ_JOBS:-4}" -I{} bash -c 'fuzz_one {}'; then
+  echo "fuzz: every target clean"
+else
+  echo "fuzz: FINDINGS (above)"
   exit 1
 fi
