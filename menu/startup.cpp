@@ -145,12 +145,20 @@ void writeResumeFile(MenuRun& m) {
   const CallerInfo& c = m.caller;
   TextWriter w;
   check(w.create(m.platform.files, m.run.resumeFile));
+  Status s;
   for (const std::string& line :
        {c.fullName, numberLine(c.minutesLeft), numberLine(c.endDay), numberLine(c.endMinute),
         c.comPort, c.baudLine, numberLine(c.graphicsMode), numberLine(c.securityLevel), c.bbsName,
         c.sysopFirstName, c.sysopLastName})
-    check(w.line(line));
-  check(w.close());
+    if (s.ok()) s = w.line(line);
+  if (s.ok()) s = w.close();
+  // A resume file that could not be written whole is removed: the next run
+  // would take its lines for the caller's data.
+  if (!s.ok()) {
+    w.close();
+    m.platform.files.remove(m.run.resumeFile);
+    check(s);
+  }
 }
 
 void readResumeFile(MenuRun& m) {
