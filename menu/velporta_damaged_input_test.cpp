@@ -10,7 +10,7 @@
 #include <functional>
 #include <map>
 
-#include "common/testing/program_run.h"
+#include "common/testing/limited_run.h"
 #include "common/user_stat.h"
 #include "menu/menu_test_support.h"
 
@@ -65,16 +65,8 @@ struct Node {
   // the size of every file it writes (RLIMIT_FSIZE, in 512-byte blocks) with
   // SIGXFSZ ignored, so that a write past it fails as on a full disk.
   testing::ProgramResult run(const std::string& keys, int fileBlocks = -1) {
-    // faketime sets up its shared clock first; the limit holds for VELPORTA.
-    std::ofstream script(bin.file("run"));
-    script << "#!/bin/sh\ntrap '' XFSZ\nexec faketime '1990-01-15 21:00:00' /bin/sh -c '";
-    if (fileBlocks >= 0) script << "ulimit -f " << fileBlocks << "; ";
-    script << "exec " << VELPORTA_PATH << " 1 2>" << bin.file("stderr") << "'\n";
-    script.close();
-    ::chmod(bin.file("run").c_str(), 0755);
-    return testing::runWithPipe(bin.file("run"), dir.path(), keys,
-                                {{"VEL_DRIVE_C", dir.file("c")},
-                                 {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+    return testing::runLimited({VELPORTA_PATH, {"1"}, "1990-01-15 21:00:00", fileBlocks}, dir.path(),
+                               keys, {{"VEL_DRIVE_C", dir.file("c")}}, bin);
   }
 
   // Every file of the directory with its bytes (directories as "<dir>").
