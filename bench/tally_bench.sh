@@ -7,12 +7,17 @@
 # the run should take about as long, the rebuild and the bulletin growing with
 # the host file and nothing else.
 #
-#   bench/tally_bench.sh [build-dir] [runs]
+#   bench/tally_bench.sh [build-dir] [runs] [host callers ...]
+#
+# The host callers default to 20000 and 40000; the same 20,000 callers call
+# in every case.
 #
 # Not part of ctest; build first: cmake --build <build-dir> --target VELTALLY tally_bench_data
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
+callers=("${@:3}")
+[ ${#callers[@]} -gt 0 ] || callers=(20000 40000)
 tally="$build/bin/VELTALLY"
 gen="$build/bin/tally_bench_data"
 for b in "$tally" "$gen"; do
@@ -53,5 +58,4 @@ measure() {
 }
 
 echo "callers log: 1,000,000 records of 64 bytes; best of $runs runs"
-measure 20000
-measure 40000
+for c in "${callers[@]}"; do measure "$c"; done

@@ -1,7 +1,8 @@
 // Start-up of VELPORTA to its first full menu page with a door menu file of
 // 1,000 doors: the whole program on a pseudo-terminal line (from the start of
 // the process until the page prompt has reached the caller), and the same
-// run in-process against the fake platform (start-up, one page, the end).
+// run in-process against the fake platform (start-up, one page, the end);
+// beside them the start of a program that only writes the prompt.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -43,6 +44,22 @@ void StartupToFirstPageProcess(benchmark::State& state) {
   }
 }
 BENCHMARK(StartupToFirstPageProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: a program that only writes the page prompt, started and
+// seen the same way, which is what any program's start-up costs here.
+void PromptOnlyProgramProcess(benchmark::State& state) {
+  Node node;
+  for (auto _ : state) {
+    testing::Pty line;
+    testing::ChildSpec child{node.dir.path(), {"/bin/echo", kPagePrompt}, {}, -1, line.slave};
+    const pid_t pid = testing::startChild(child);
+    if (!line.readUntil(kPagePrompt)) state.SkipWithError("no page prompt");
+    state.PauseTiming();
+    testing::waitChild(pid, 10000);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(PromptOnlyProgramProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void StartupToFirstPageInProcess(benchmark::State& state) {
   Node node;
