@@ -44,6 +44,27 @@ TEST(NumberText, NumericValueOfTypedText) {
   }
 }
 
+// Number lines the programs write for themselves read back whole, exponent
+// included; without an exponent the value is the numeric value.
+TEST(NumberText, PrintedNumberValueTakesTheExponentBack) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {" 1E+07 ", 1e7},  {" 8.888889E+11 ", 8.888889e11}, {"-2.5E-08 ", -2.5e-8},
+      {" 1.701412E+38 ", 1.701412e38}, {" 45 ", 45}, {" 1E", 1}, {" 1E+", 1}, {"1e+07", 1},
+      {"E+07", 0}, {"", 0}, {" 3x", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_DOUBLE_EQ(printedNumberValue(c.text), c.value);
+  }
+  for (float v : {1e7f, 123456789.0f, -3.5e-9f, 32886.0f, 1315.0f}) {
+    SCOPED_TRACE(v);
+    EXPECT_FLOAT_EQ(static_cast<float>(printedNumberValue(printedNumber(v))), v);
+  }
+}
+
 TEST(NumberText, RoundHalfToEven) {
   EXPECT_EQ(roundHalfEven(2.5), 2);
   EXPECT_EQ(roundHalfEven(3.5), 4);
