@@ -1,0 +1,127 @@
+// The built VELCLEAR over damaged answers and a damaged USERS file: each row
+// checks the screen and USERS whole, and that nothing else appears. No row
+// may crash or hang.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "common/testing/limited_run.h"
+
+namespace vel {
+namespace {
+
+const std::string kDialogue =
+    "VELCLEAR Version 1.1\r\n"
+    "\r\n"
+    "This will reset the # of calls each user has made to 0.\r\n"
+    "Do you wish to do this? ";
+
+// A caller's 128-byte record: the name, the call count at 48 (low byte
+// first), every other byte of a pattern that shows any change.
+std::string userRecord(const std::string& name, int calls, int seed) {
+  std::string r(128, ' ');
+  for (int i = 0; i < 128; ++i) r[i] = static_cast<char>((seed * 31 + i * 7) & 0xFF);
+  r.replace(0, 31, (name + std::string(31, ' ')).substr(0, 31));
+  r[48] = static_cast<char>(calls & 0xFF);
+  r[49] = static_cast<char>((calls >> 8) & 0xFF);
+  return r;
+}
+
+std::string cleared(std::string record) {
+  record[48] = '\0';
+  record[49] = '\0';
+  return record;
+}
+
+std::string records(int n, bool clear = false, int from = 1) {
+  std::string all;
+  for (int k = 1; k <= n; ++k) {
+    const std::string r = userRecord("CALLER " + std::to_string(k), 10 * k, k);
+    all += clear && k >= from ? cleared(r) : r;
+  }
+  return all;
+}
+
+TEST(VelclearDamagedInput, DamagedAnswersAndUsersFiles) {
+  const std::string binary = [] {
+    std::string b;
+    for (int i = 0; i < 256; ++i) b += static_cast<char>((i * 97 + 13) & 0xFF);
+    return b;
+  }();
+  struct Row {
+    const char* what;
+    std::function<void(testing::TempDir&)> damage;
+    std::string typed;
+    int exitStatus;
+    std::string screen;
+    std::string usersAfter;  // "<dir>" for a directory
+    int fileBlocks = -1;
+    bool needsNonRoot = false;
+  } rows[] = {
+      {"an empty USERS", [](testing::TempDir& d) { d.write("USERS", ""); }, "y\n", 0,
+       kDialogue + "y\r\n\r\n\r\nAll done!\r\n", ""},
+      {"USERS of two records and 100 bytes more",
+       [](testing::TempDir& d) { d.write("USERS", records(3).substr(0, 356)); }, "y\n", 0,
+       kDialogue + "y\r\n 1  *  2  * \r\n\r\nAll done!\r\n",
+       records(2, true) + records(3).substr(256, 100)},
+      {"USERS of binary bytes: two callers whose names are bytes",
+       [&](testing::TempDir& d) { d.write("USERS", binary); }, "y\n", 0,
+       kDialogue + "y\r\n 1  *  2  * \r\n\r\nAll done!\r\n", cleared(binary.substr(0, 128)) +
+                                                              cleared(binary.substr(128))},
+      {"an answer of 100,000 characters beginning with Y",
+       [](testing::TempDir& d) { d.write("USERS", records(1)); }, "Y" + std::string(99999, 'E') + "\n",
+       0, kDialogue + "Y" + std::string(99999, 'E') + "\r\n 1  * \r\n\r\nAll done!\r\n",
+       records(1, true)},
+      {"an answer without its line end",
+       [](testing::TempDir& d) { d.write("USERS", records(1)); }, "y", 0,
+       kDialogue + "y\r\n 1  * \r\n\r\nAll done!\r\n", records(1, true)},
+      {"an answer of binary bytes is no yes",
+       [](testing::TempDir& d) { d.write("USERS", records(1)); }, "\xff\x01y\n", 0,
+       kDialogue + "\xff\x01y\r\n", records(1)},
+      {"USERS is a directory",
+       [](testing::TempDir& d) { std::filesystem::create_directory(d.file("USERS")); }, "y\n", 1,
+       kDialogue + "y\r\nPath/File access error (75): USERS\r\n", "<dir>"},
+      {"USERS without read permission",
+       [](testing::TempDir& d) {
+         d.write("USERS", records(1));
+         ::chmod(d.file("USERS").c_str(), 0200);
+       },
+       "y\n", 1, kDialogue + "y\r\nPermission denied (70): USERS\r\n", records(1), -1, true},
+      // Writes past the first 512 bytes fail as on a full disk: records 1 to
+      // 4 are cleared, the 5th and 6th keep their counts.
+      {"a full disk after the fourth record",
+       [](testing::TempDir& d) { d.write("USERS", records(6)); }, "y\n", 1,
+       kDialogue + "y\r\n 1  *  2  *  3  *  4  *  5  \r\nDisk full (61): USERS\r\n",
+       records(4, true) + records(6).substr(512), 1},
+  };
+  const bool root = ::geteuid() == 0;
+  for (auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.needsNonRoot && root) continue;  // root opens a file whatever its permissions
+    testing::TempDir dir, bin;
+    row.damage(dir);
+    const auto result =
+        testing::runLimited({VELCLEAR_PATH, {}, "", row.fileBlocks}, dir.path(), row.typed, {}, bin);
+    ::chmod(dir.file("USERS").c_str(), 0644);
+    ASSERT_NE(result.exitStatus, -1) << "killed or crashed";
+    EXPECT_EQ(result.exitStatus, row.exitStatus);
+    EXPECT_EQ(result.output, row.screen);
+    if (row.usersAfter == "<dir>") {
+      EXPECT_TRUE(std::filesystem::is_directory(dir.file("USERS")));
+    } else {
+      EXPECT_EQ(dir.read("USERS"), row.usersAfter);
+    }
+    size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      (void)e;
+      ++entries;
+    }
+    EXPECT_EQ(entries, 1u);  // USERS and nothing else
+  }
+}
+
+}  // namespace
+}  // namespace vel
