@@ -50,12 +50,13 @@ BENCHMARK(StartupToFirstPageProcess)->Unit(benchmark::kMillisecond)->UseRealTime
 void PromptOnlyProgramProcess(benchmark::State& state) {
   Node node;
   for (auto _ : state) {
-    testing::Pty line;
-    testing::ChildSpec child{node.dir.path(), {"/bin/echo", kPagePrompt}, {}, -1, line.slave};
-    const pid_t pid = testing::startChild(child);
-    if (!line.readUntil(kPagePrompt)) state.SkipWithError("no page prompt");
+    testing::ChildProcess child({.argv = {"/bin/echo", kPagePrompt},
+                                 .dir = node.dir.path(),
+                                 .input = testing::Stdio::kNull,
+                                 .output = testing::Stdio::kTerminal});
+    if (!child.waitFor(kPagePrompt)) state.SkipWithError("no page prompt");
     state.PauseTiming();
-    testing::waitChild(pid, 10000);
+    child.waitExit();
     state.ResumeTiming();
   }
 }

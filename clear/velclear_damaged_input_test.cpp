@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "common/testing/limited_run.h"
+#include "common/testing/child_process.h"
+#include "common/testing/fakes.h"
+#include "common/testing/file_size_limit.h"
 
 namespace vel {
 namespace {
@@ -101,10 +103,14 @@ TEST(VelclearDamagedInput, DamagedAnswersAndUsersFiles) {
   for (auto& row : rows) {
     SCOPED_TRACE(row.what);
     if (row.needsNonRoot && root) continue;  // root opens a file whatever its permissions
-    testing::TempDir dir, bin;
+    testing::TempDir dir;
     row.damage(dir);
-    const auto result =
-        testing::runLimited({VELCLEAR_PATH, {}, "", row.fileBlocks}, dir.path(), row.typed, {}, bin);
+    testing::ChildOptions o;
+    o.argv = {VELCLEAR_PATH};
+    if (row.fileBlocks >= 0) o.argv = testing::underFileSizeLimit(row.fileBlocks, o.argv);
+    o.dir = dir.path();
+    o.errorsToOutput = false;
+    const auto result = testing::runWithInput(o, row.typed);
     ::chmod(dir.file("USERS").c_str(), 0644);
     ASSERT_NE(result.exitStatus, -1) << "killed or crashed";
     EXPECT_EQ(result.exitStatus, row.exitStatus);

@@ -72,8 +72,8 @@ std::map<std::string, std::vector<std::string>> seeds() {
                             hostRecord("NEWUSER", 1) + hostRecord("AL", 2);
   const std::string stats = statRecord("JANE ROE", 4, 9, 2.25f) + statRecord("JOHN DOE", 1, 0) +
                             statRecord("DELETED USER", 3, 3);
-  const std::string keywords = crlfLines(standardKeywords());
-  const std::string log = joined({logRecord("JOHN DOE from AUSTIN, TX on at 21:00"),
+  const std::string keywords = crlf(standardKeywords());
+  const std::string log = concat({logRecord("JOHN DOE from AUSTIN, TX on at 21:00"),
                                   logRecord("     Msg # 12 left for ALL"),
                                   logRecord("     Downloaded GAME.ZIP"),
                                   logRecord("     Comment >> nice board"),
@@ -84,7 +84,8 @@ std::map<std::string, std::vector<std::string>> seeds() {
       {"node_config_fuzz",
        {nodeConfigText(), "\"DOORS.BAT\", 2 ,\"TITLE, WITH COMMA\",C:\\RBBS\\MESSAGES,4,100,Y\r\n",
         "DOORS.BAT\r\n 2 \r\n"}},
-      {"com_spec_fuzz", {"COM1:2400,N,8,1", "2400 BAUD,N,8,1", "9600 BAUD,E,7,2", "COM2:300"}},
+      {"line_settings_fuzz", {"2400 BAUD,N,8,1", "9600 BAUD,E,7,2", "38400 BAUD,N,8,1 ARQ"}},
+      {"port_text_fuzz", {"COM1:2400,N,8,1", "COM2:9600,E,7,2", "COM3:300"}},
       {"door_info_fuzz",
        {parts({doorInfoText(), kAccess, kResume}), parts({doorInfoText("COM0", 10, 5), "", ""})}},
       {"list_file_fuzz", {parts({kAccess, "JOHN", "DOE"}), parts({kNames, "JOHN", "DOE"})}},

@@ -10,7 +10,8 @@
 #include <functional>
 #include <map>
 
-#include "common/testing/limited_run.h"
+#include "common/testing/child_process.h"
+#include "common/testing/file_size_limit.h"
 #include "common/user_stat.h"
 #include "menu/menu_test_support.h"
 
@@ -61,12 +62,17 @@ struct Node {
     std::filesystem::create_directories(dir.file("c/RBBS"));
   }
 
-  // Runs VELPORTA 1 with keys on its standard input. fileBlocks >= 0 limits
-  // the size of every file it writes (RLIMIT_FSIZE, in 512-byte blocks) with
-  // SIGXFSZ ignored, so that a write past it fails as on a full disk.
+  // Runs VELPORTA 1 at 21:00 on 01-15-1990 with keys on its standard input;
+  // fileBlocks >= 0 makes the disk full past that many 512-byte blocks.
   testing::ProgramResult run(const std::string& keys, int fileBlocks = -1) {
-    return testing::runLimited({VELPORTA_PATH, {"1"}, "1990-01-15 21:00:00", fileBlocks}, dir.path(),
-                               keys, {{"VEL_DRIVE_C", dir.file("c")}}, bin);
+    testing::ChildOptions o;
+    o.argv = {VELPORTA_PATH, "1"};
+    if (fileBlocks >= 0) o.argv = testing::underFileSizeLimit(fileBlocks, o.argv);
+    o.dir = dir.path();
+    o.env = {"VEL_DRIVE_C=" + dir.file("c")};
+    o.errorsToOutput = false;
+    o.clockAt = "1990-01-15 21:00:00";
+    return testing::runWithInput(o, keys);
   }
 
   // Every file of the directory with its bytes (directories as "<dir>").
@@ -80,7 +86,6 @@ struct Node {
   }
 
   testing::TempDir dir;
-  testing::TempDir bin;  // the run script and the standard error file
 };
 
 // A screen line, CR LF ended, is one of the lines the screen shows.

@@ -9,7 +9,9 @@
 #include <functional>
 #include <map>
 
-#include "common/testing/limited_run.h"
+#include "common/testing/child_process.h"
+#include "common/testing/fakes.h"
+#include "common/testing/file_size_limit.h"
 
 namespace vel {
 namespace {
@@ -68,8 +70,13 @@ struct SetupDisk {
     std::filesystem::create_directories(top.file("c/RBBS"));
   }
   testing::ProgramResult run(const std::string& input, int fileBlocks = -1) {
-    return testing::runLimited({VELSETUP_PATH, {}, "", fileBlocks}, top.file("doors"), input,
-                               {{"VEL_DRIVE_C", top.file("c")}, {"TERM", "xterm"}}, bin);
+    testing::ChildOptions o;
+    o.argv = {VELSETUP_PATH};
+    if (fileBlocks >= 0) o.argv = testing::underFileSizeLimit(fileBlocks, o.argv);
+    o.dir = top.file("doors");
+    o.env = {"VEL_DRIVE_C=" + top.file("c")};
+    o.errorsToOutput = false;
+    return testing::runWithInput(o, input);
   }
   std::map<std::string, std::string> files() const {
     std::map<std::string, std::string> all;
@@ -81,7 +88,6 @@ struct SetupDisk {
     return all;
   }
   testing::TempDir top;
-  testing::TempDir bin;
 };
 
 TEST(VelsetupDamagedInput, DamagedAnswersAndDisks) {

@@ -9,15 +9,15 @@
 #include <functional>
 #include <map>
 
-#include "common/testing/limited_run.h"
+#include "common/testing/child_process.h"
 #include "tally/tally_test_util.h"
 
 namespace vel {
 namespace {
 
-using testing::crlfLines;
+using testing::crlf;
 
-const std::string kBanner = crlfLines(
+const std::string kBanner = crlf(
     {"", "", "VELTALLY version 1.3 - caller statistics and THE HIT LIST",
      "Counts messages per call from the callers logs for the Velmora door menu",
      "Written for RBBS sysops by the Velmora developers", ""});
@@ -80,16 +80,20 @@ TEST(VeltallyDamagedInput, StopsBeforeUserstatWithThePlatformsMessage) {
   for (auto& row : rows) {
     SCOPED_TRACE(row.what);
     if (row.needsNonRoot && root) continue;  // root reads a file whatever its permissions
-    testing::TempDir dir, bin;
-    testing::writeRunFiles(dir, {testing::joined({testing::logRecord("JOHN DOE from AUSTIN on at 21:00"),
+    testing::TempDir dir;
+    testing::writeRunFiles(dir, {testing::concat({testing::logRecord("JOHN DOE from AUSTIN on at 21:00"),
                                                   testing::logRecord("     Msg # 12 left for ALL")})});
     dir.write("USERS", testing::hostRecord("JOHN DOE", 12) + testing::hostRecord("JANE ROE", 5));
     dir.write("USERSTAT", testing::statRecord("JOHN DOE", 11, 30, 2.5f) +
                               testing::statRecord("JANE ROE", 5, 1, 0.2f));
     row.damage(dir);
     const auto before = files(dir);
-    const auto result = testing::runLimited(
-        {VELTALLY_PATH, {"CALLERS.LST", row.count}, "1991-03-04 10:00:00"}, dir.path(), "", {}, bin);
+    testing::ChildOptions o;
+    o.argv = {VELTALLY_PATH, "CALLERS.LST", row.count};
+    o.dir = dir.path();
+    o.errorsToOutput = false;
+    o.clockAt = "1991-03-04 10:00:00";
+    const auto result = testing::runWithInput(o, "");
     ::chmod(dir.file("VELROSTR.DEF").c_str(), 0644);
     ASSERT_NE(result.exitStatus, -1) << "killed or crashed";
     EXPECT_EQ(result.exitStatus, 1);
