@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "clear/clear_test_records.h"
 #include "common/testing/fakes.h"
 #include "common/testing/child_process.h"
 #include "common/testing/fault_file_system.h"
@@ -19,28 +20,9 @@ using testing::FakePlatform;
 using testing::byteVector;
 using testing::FaultyFileSystem;
 
-const char kDialogue[] =
-    "VELCLEAR Version 1.1  Free to copy and pass on unchanged; never for a fee.\r\n"
-    "\r\n"
-    "This will reset the # of calls each user has made to 0.\r\n"
-    "Do you wish to do this? ";
-
-// A caller's 128-byte record: the name, the call count at 48, and every other
-// byte a pattern that shows any change.
-std::string userRecord(const std::string& name, int calls, int seed) {
-  std::string r(128, ' ');
-  for (int i = 0; i < 128; ++i) r[i] = static_cast<char>((seed * 31 + i * 7) & 0xFF);
-  r.replace(0, 31, (name + std::string(31, ' ')).substr(0, 31));
-  r[48] = static_cast<char>(calls & 0xFF);
-  r[49] = static_cast<char>((calls >> 8) & 0xFF);
-  return r;
-}
-
-std::string cleared(std::string record) {
-  record[48] = '\0';
-  record[49] = '\0';
-  return record;
-}
+using testing::cleared;
+using testing::userRecord;
+const char* const kDialogue = testing::kClearDialogue;
 
 class ClearTest : public ::testing::Test {
  protected:

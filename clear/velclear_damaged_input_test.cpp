@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "clear/clear_test_records.h"
 #include "common/testing/child_process.h"
 #include "common/testing/fakes.h"
 #include "common/testing/file_size_limit.h"
@@ -15,28 +16,9 @@
 namespace vel {
 namespace {
 
-const std::string kDialogue =
-    "VELCLEAR Version 1.1\r\n"
-    "\r\n"
-    "This will reset the # of calls each user has made to 0.\r\n"
-    "Do you wish to do this? ";
-
-// A caller's 128-byte record: the name, the call count at 48 (low byte
-// first), every other byte of a pattern that shows any change.
-std::string userRecord(const std::string& name, int calls, int seed) {
-  std::string r(128, ' ');
-  for (int i = 0; i < 128; ++i) r[i] = static_cast<char>((seed * 31 + i * 7) & 0xFF);
-  r.replace(0, 31, (name + std::string(31, ' ')).substr(0, 31));
-  r[48] = static_cast<char>(calls & 0xFF);
-  r[49] = static_cast<char>((calls >> 8) & 0xFF);
-  return r;
-}
-
-std::string cleared(std::string record) {
-  record[48] = '\0';
-  record[49] = '\0';
-  return record;
-}
+using testing::cleared;
+using testing::userRecord;
+const std::string kDialogue = testing::kClearDialogue;
 
 std::string records(int n, bool clear = false, int from = 1) {
   std::string all;

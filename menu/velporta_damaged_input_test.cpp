@@ -75,15 +75,7 @@ struct Node {
     return testing::runWithInput(o, keys);
   }
 
-  // Every file of the directory with its bytes (directories as "<dir>").
-  std::map<std::string, std::string> files() const {
-    std::map<std::string, std::string> all;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
-      const std::string rel = std::filesystem::relative(e.path(), dir.path()).string();
-      all[rel] = e.is_directory() ? "<dir>" : dir.read(rel);
-    }
-    return all;
-  }
+  std::map<std::string, std::string> files() const { return dir.contents(); }
 
   testing::TempDir dir;
 };

@@ -78,13 +78,10 @@ struct SetupDisk {
     o.errorsToOutput = false;
     return testing::runWithInput(o, input);
   }
+  // The directories the fixture made are left out.
   std::map<std::string, std::string> files() const {
-    std::map<std::string, std::string> all;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(top.path())) {
-      const std::string rel = std::filesystem::relative(e.path(), top.path()).string();
-      if (rel == "c" || rel == "c/RBBS" || rel == "doors") continue;  // made by the fixture
-      all[rel] = e.is_directory() ? "<dir>" : top.read(rel);
-    }
+    auto all = top.contents();
+    for (const char* made : {"c", "c/RBBS", "doors"}) all.erase(made);
     return all;
   }
   testing::TempDir top;

@@ -22,15 +22,6 @@ const std::string kBanner = crlf(
      "Counts messages per call from the callers logs for the Velmora door menu",
      "Written for RBBS sysops by the Velmora developers", ""});
 
-std::map<std::string, std::string> files(const testing::TempDir& dir) {
-  std::map<std::string, std::string> all;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
-    const std::string rel = std::filesystem::relative(e.path(), dir.path()).string();
-    all[rel] = e.is_directory() ? "<dir>" : dir.read(rel);
-  }
-  return all;
-}
-
 void makeDirectory(const testing::TempDir& dir, const std::string& name) {
   std::filesystem::remove(dir.file(name));
   std::filesystem::create_directory(dir.file(name));
@@ -87,7 +78,7 @@ TEST(VeltallyDamagedInput, StopsBeforeUserstatWithThePlatformsMessage) {
     dir.write("USERSTAT", testing::statRecord("JOHN DOE", 11, 30, 2.5f) +
                               testing::statRecord("JANE ROE", 5, 1, 0.2f));
     row.damage(dir);
-    const auto before = files(dir);
+    const auto before = dir.contents();
     testing::ChildOptions o;
     o.argv = {VELTALLY_PATH, "CALLERS.LST", row.count};
     o.dir = dir.path();
@@ -98,7 +89,7 @@ TEST(VeltallyDamagedInput, StopsBeforeUserstatWithThePlatformsMessage) {
     ASSERT_NE(result.exitStatus, -1) << "killed or crashed";
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.output, kBanner + row.message + "\r\n");
-    EXPECT_EQ(files(dir), before);
+    EXPECT_EQ(dir.contents(), before);
   }
 }
 

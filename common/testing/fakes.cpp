@@ -207,6 +207,15 @@ std::map<std::string, std::string> TempDir::files() const {
   return all;
 }
 
+std::map<std::string, std::string> TempDir::contents() const {
+  std::map<std::string, std::string> all;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(path_)) {
+    const std::string rel = std::filesystem::relative(e.path(), path_).string();
+    all[rel] = e.is_directory() ? "<dir>" : read(rel);
+  }
+  return all;
+}
+
 FakePlatform::FakePlatform() : files(makePosixFileSystem(dir.path())) {}
 
 Platform FakePlatform::platform() {

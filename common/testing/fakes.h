@@ -160,6 +160,9 @@ class TempDir {
   bool exists(const std::string& name) const;
   // Every file directly in the directory, by name, with its bytes.
   std::map<std::string, std::string> files() const;
+  // Everything under the directory by relative name: a file's bytes, or
+  // "<dir>" for a directory.
+  std::map<std::string, std::string> contents() const;
 
  private:
   std::string path_;
