@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (f.status.code() != vel::kIllegalFunctionCall) __builtin_trap();
     return 0;
   }
-  vel::ComSpec spec;
-  const vel::Status s = vel::parseComSpec("COM1:" + settings, &spec);
+  vel::ComSpec port;
+  const vel::Status s = vel::parseComSpec("COM1:" + settings, &port);
   if (!s.ok() && s.code() != vel::kBadFileName) __builtin_trap();
   return 0;
 }
