@@ -97,6 +97,11 @@ std::map<std::string, std::vector<std::string>> seeds() {
         // A hand-written node count far beyond the lock file's records.
         parts({nodeConfigText("C:\\RBBS\\MESSAGES", 1000000000), doorInfoText("COM2"),
                doorBytes({locked}), "", "", "", "1\r", ""})}},
+      // Node 1: list, add a door (F1 saves), edit door 1 (down a field, ESC),
+      // delete door 2, sort, change to node 2 and create it, end.
+      {"editor_run_fuzz",
+       {parts({doors, "1\r1\r\r2\rNEW DOOR\x01" "4\r1\r\x03\x1b" "3\r2\ry\r5\r6\r2\ry\r7\r"}),
+        parts({"", "1\ry\r2\rARENA\x01" "7\r"}), parts({doors.substr(0, 150), "1\r1\r\r\r7\r"})}},
       {"upgrade_fuzz",
        {parts({previousSlot(1) + previousSlot(2),
                "DOORS.BAT\r\n 2 \r\nARENAS FOR THE BRAVE\r\nC:\\RBBS\\MESSAGES\r\n 2 \r\n 100 \r\n",
