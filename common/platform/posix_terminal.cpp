@@ -277,10 +277,18 @@ bool PosixKeyboard::readLine(std::string* line) {
   if (switchBack) ::tcsetattr(fd_, TCSANOW, const_cast<const struct termios*>(&gSaved));
   bool got = false;
   for (;;) {
+    // A CR LF split between two reads (lines piped from a file made on DOS)
+    // is one line end, not a line end and an empty line.
+    if (lfEndsLastLine_ && !pending_.empty()) {
+      if (pending_[0] == '\n') pending_.erase(0, 1);
+      lfEndsLastLine_ = false;
+      continue;
+    }
     size_t nl = pending_.find_first_of("\r\n");
     if (nl != std::string::npos) {
       *line += pending_.substr(0, nl);
       bool crlf = pending_[nl] == '\r' && nl + 1 < pending_.size() && pending_[nl + 1] == '\n';
+      lfEndsLastLine_ = pending_[nl] == '\r' && nl + 1 == pending_.size();
       pending_.erase(0, nl + (crlf ? 2 : 1));
       got = true;
       break;

@@ -60,6 +60,9 @@ class PosixKeyboard : public Keyboard {
   bool keyMode_ = false;
   bool ended_ = false;
   std::string pending_;
+  // The last line ended at a CR that was the last byte read so far: a LF
+  // that comes next belongs to that line end.
+  bool lfEndsLastLine_ = false;
 };
 
 // Puts the terminal back as the program found it; safe from a signal handler.

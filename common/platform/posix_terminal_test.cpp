@@ -144,5 +144,31 @@ TEST(PosixConsole, PaddingOfTheTerminalIsNeverShown) {
   EXPECT_EQ(got, "A\x1b[H\x1b[J\x1b[3;7HB");
 }
 
+// Answers piped from a DOS-made file: a CR LF that the reads split, the CR
+// the last byte of one read and the LF the first of the next, is one line
+// end (found with a set-up answer whose CR was byte 256 of the input, after
+// which every later answer went to the question before it).
+TEST(PosixKeyboard, ACrLfSplitBetweenReadsEndsOneLine) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  PosixConsole console(out[1]);
+  PosixKeyboard kb(console, in[0]);
+  std::string line;
+  ASSERT_EQ(::write(in[1], "TITLE\r", 6), 6);
+  ASSERT_TRUE(kb.readLine(&line));
+  EXPECT_EQ(line, "TITLE");
+  ASSERT_EQ(::write(in[1], "\nC:\\RBBS\r\n\r\n", 11), 11);
+  ::close(in[1]);
+  ASSERT_TRUE(kb.readLine(&line));
+  EXPECT_EQ(line, "C:\\RBBS");
+  ASSERT_TRUE(kb.readLine(&line));  // an empty answer of its own stays one
+  EXPECT_EQ(line, "");
+  EXPECT_FALSE(kb.readLine(&line));
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(out[0]);
+}
+
 }  // namespace
 }  // namespace vel
