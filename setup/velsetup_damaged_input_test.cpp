@@ -107,6 +107,18 @@ TEST(VelsetupDamagedInput, DamagedAnswersAndDisks) {
        "Enter the number of nodes (ex: 2): ", {}},
       {"answers ending in CR LF", [](SetupDisk&) {}, answersWith(99, {}, "\r\n"), 0, kLastLine,
        wholeRun()},
+      // The keyboard reads piped input 256 bytes at a time: the title's CR is
+      // the last byte of the first read, its LF the first of the second.
+      {"CR LF answers with a CR LF split between two reads", [](SetupDisk&) {},
+       answersWith(5, {std::string(255 - answersWith(99, {}, "\r\n").find("ARENAS"), 'T')}, "\r\n"),
+       0, kLastLine,
+       [] {
+         auto f = wholeRun();
+         f["doors/VELNODE1.DEF"] = "DOORS.BAT\r\n 2 \r\n" +
+                                   std::string(255 - answersWith(99, {}, "\r\n").find("ARENAS"), 'T') +
+                                   "\r\nC:\\RBBS\\MESSAGES\r\n 2 \r\n 100 \r\nY\r\n";
+         return f;
+       }()},
       {"a title of 100,000 characters", [](SetupDisk&) {}, answersWith(5, {longTitle}), 0, kLastLine,
        [&] {
          auto f = wholeRun();
