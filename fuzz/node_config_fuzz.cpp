@@ -1,5 +1,5 @@
 // Fuzz target: VELNODE<n>.DEF of any bytes is read in full or refused with a
-// failure code that names the file; a file that reads is read the same way
+// failure code that names the file (a short file, a node count out of range); a file that reads is read the same way
 // again from the seven values written back as the set-up program writes them.
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vel::NodeConfig config;
   const vel::Status s = vel::readNodeConfig(fs, "1", &config);
   if (!s.ok()) {
-    if (s.code() != vel::kInputPastEnd || s.detail() != "VELNODE1.DEF") __builtin_trap();
+    if ((s.code() != vel::kInputPastEnd && s.code() != vel::kOverflow) ||
+        s.detail() != "VELNODE1.DEF")
+      __builtin_trap();
     return 0;
   }
   // The numbers read back as the numbers written (their printed form holds

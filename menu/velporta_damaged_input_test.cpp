@@ -26,9 +26,7 @@ const std::string kCredits =
     "                    VELPORTA  -  The Door Menu for RBBS Nodes\r\n"
     "                           Version 4.0, January 1990\r\n"
     "\r\n"
-    "        This program is distributed free of charge.  You may copy it\r\n"
-    "        and give it to other sysops, as long as it is passed on whole\r\n"
-    "        and unchanged and nothing is asked for it.\r\n"
+    "        Free to copy and pass on unchanged; never for a fee.\r\n"
     "\r\n"
     "Press <ENTER> to continue:";
 
@@ -160,6 +158,7 @@ TEST(VelportaDamagedInput, FailureReportsAndNothingLost) {
     const auto result = n.run(picksDoor2 ? "\r2\rE\r" : "\rE\r", row.fileBlocks);
     ::chmod(n.dir.file("DORINFO1.DEF").c_str(), 0644);
     ASSERT_NE(result.exitStatus, -1) << "killed or crashed\n" << result.output;
+    EXPECT_EQ(result.exitStatus, 1);  // a failure report ends the run with status 1
     if (picksDoor2) {
       const std::string end = "2\r" + report(76);
       ASSERT_GE(result.output.size(), end.size()) << result.output;

@@ -19,8 +19,8 @@ using testing::crlf;
 
 const std::string kBanner = crlf(
     {"", "", "VELTALLY version 1.3 - caller statistics and THE HIT LIST",
-     "Counts messages per call from the callers logs for the Velmora door menu",
-     "Written for RBBS sysops by the Velmora developers", ""});
+     "Written for RBBS sysops by the Velmora developers",
+     "Free to copy and pass on unchanged; never for a fee.", ""});
 
 void makeDirectory(const testing::TempDir& dir, const std::string& name) {
   std::filesystem::remove(dir.file(name));
