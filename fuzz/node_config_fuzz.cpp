@@ -1,6 +1,7 @@
 // Fuzz target: VELNODE<n>.DEF of any bytes is read in full or refused with a
-// failure code that names the file (a short file, a node count out of range); a file that reads is read the same way
-// again from the seven values written back as the set-up program writes them.
+// failure code that names the file (a short file, a node count out of
+// range); a file that reads is read the same way again from the seven values
+// written back as the set-up program writes them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
