@@ -13,6 +13,7 @@
 namespace {
 
 using namespace vel::testing;
+using namespace std::string_literals;
 
 std::string parts(const std::vector<std::string>& p) {
   std::string out;
@@ -113,6 +114,10 @@ std::map<std::string, std::vector<std::string>> seeds() {
       {"tally_config_fuzz", {parts({rostr, keywords, "LOG1\r\nLOG2\r\n", "2"})}},
       {"tally_run_fuzz", {parts({rostr, keywords, "LOG1\r\n", users, stats, log, "1"})}},
       {"read_line_fuzz", {"1\r", "ab\b\bcd\r2\r", std::string(300, 'x') + "\r", "\b\b\r\r"}},
+      // The first byte picks where the bytes are cut in two.
+      {"telnet_fuzz",
+       {"\x05JOHN\r\nDOE\r\0"s, "\x03\xff\xfd\x01\xff\xfb\x03" "ab\xff\xff\r"s,
+        "\x00\xff\xfa\x18\x00xterm\xff\xf0" "1\r\n"s}},
       {"keyboard_fuzz", {"y\r\n1\r\nDOORS.BAT\n", "\x1b[A\x1bOB\x1bOP\x1b\x1b[1;5A\x1b", "ab\b\x7f\r"}},
       {"field_reader_fuzz", {"\x15" + nodeConfigText(), "\x00" + kNames}},
       {"number_text_fuzz", {std::string("\x00\x00\xC0\x3F", 4), " -12.5E3"}},
