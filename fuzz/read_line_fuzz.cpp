@@ -1,7 +1,8 @@
 // Fuzz target: the remote caller's bytes, whatever they are, read as typed
 // lines: each line is what the bytes up to its CR give by the line rules
-// (Backspace takes back one character, at most 255 are kept), and when the
-// bytes end and the carrier goes the run stops.
+// (Backspace takes back one character, at most 255 are kept, the LF or NUL
+// after a CR belongs to its line end), and when the bytes end and the carrier
+// goes the run stops.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,13 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   m.caller.comNumber = 2;
   m.caller.endDay = static_cast<float>(vel::dayNumber("01-16-1990"));
 
-  size_t at = 0;  // the bytes a line should have taken so far
+  size_t at = 0;         // the bytes a line should have taken so far
+  bool afterCr = false;  // the byte before was a CR
   try {
     for (;;) {
       vel::readLine(m);
       std::string expected;
       for (; at < bytes.size(); ++at) {
         const char c = bytes[at];
+        const bool tail = afterCr && (c == '\n' || c == '\0');
+        afterCr = c == '\r';
+        if (tail) continue;  // CR LF and CR NUL are one Enter
         if (c == '\b') {
           if (!expected.empty()) expected.pop_back();
         } else if (c == '\r' || expected.size() < vel::kMaxInputLine) {
