@@ -74,10 +74,11 @@ class EditorTest : public ::testing::Test {
     }
   }
 
-  // The whole program with the keys typed so far.
-  int runWhole(std::string* failureLine = nullptr) {
+  // The whole program with the keys typed so far; its lines for standard
+  // error land in fp.errors.lines.
+  int runWhole() {
     fp.console.output.clear();
-    return runEditor(p, {}, failureLine);
+    return runEditor(p, {});
   }
 
   std::string file() const { return fp.dir.read("VELLIST1.DEF"); }

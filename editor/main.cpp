@@ -1,13 +1,23 @@
 // VELEDIT: the sysop's editor of a node's door menu file.
-#include <cstdio>
-
 #include "common/platform/posix_platform.h"
+#include "common/platform/process_start.h"
 #include "editor/run_editor.h"
 
+namespace {
+
+const vel::ProgramInfo kInfo = {
+    "VELEDIT", "2.0", "VELEDIT",
+    "Edits the door menu file of a node in the doors directory: list, add, delete, edit\n"
+    "and sort its doors; the node number is asked for. A failure report is also named on\n"
+    "standard error (exit status 1).",
+    "  VELLIST<n>.DEF   door menu file (read and written)\n"
+    "  TE$$.MP          the new door menu file of a delete or a sort, until it replaces\n"
+    "                   VELLIST<n>.DEF (written)\n"};
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (int status = vel::startProcess(argc, argv, kInfo); status >= 0) return status;
   vel::PosixPlatform posix;
-  std::string failureLine;
-  const int status = vel::runEditor(posix.platform(), {argv + 1, argv + argc}, &failureLine);
-  if (!failureLine.empty()) std::fprintf(stderr, "%s\n", failureLine.c_str());
-  return status;
+  return vel::runEditor(posix.platform(), {argv + 1, argv + argc});
 }

@@ -119,13 +119,13 @@ TEST_F(EditorTest, TheEndOfTheInputEndsTheProgram) {
 TEST_F(EditorTest, AFailureOtherThanFileNotFoundIsReportedAndEndsTheProgram) {
   testing::FaultyFileSystem faulty(*fp.files);
   faulty.failOpen["VELLIST1.DEF"] = kDeviceIoError;
-  Platform withFault{fp.clock, fp.console, fp.keyboard, fp.line, faulty, fp.waiter};
+  Platform withFault{fp.clock,  fp.console, fp.keyboard,      fp.line,
+                     faulty,    fp.waiter,  fp.inheritedLine, fp.errors};
   fp.dir.write("VELLIST1.DEF", "");
   fp.keyboard.type("1\r7\r");
-  std::string why;
-  EXPECT_EQ(runEditor(withFault, {}, &why), 1);
+  EXPECT_EQ(runEditor(withFault, {}), 1);
   EXPECT_EQ(fp.console.output, kTitle + kNodePrompt + "\r\nERROR:  57 \r\nIN LINE:  0 \r\n");
-  EXPECT_EQ(why, "VELEDIT: Device I/O error (57): VELLIST1.DEF");
+  EXPECT_EQ(fp.errors.lines, std::vector<std::string>{"VELEDIT: VELLIST1.DEF: device I/O error"});
 }
 
 TEST_F(EditorTest, AFileNotFoundInAMenuItemIsPassedOverAndTheMenuGoesOn) {
@@ -142,15 +142,11 @@ TEST_F(EditorTest, AFileNotFoundInAMenuItemIsPassedOverAndTheMenuGoesOn) {
 
 TEST_F(EditorTest, ANodeInAMissingDirectoryIsReported) {
   fp.keyboard.type("NOWHERE\\1\r");
-  std::string why;
-  EXPECT_EQ(runWhole(&why), 1);
+  EXPECT_EQ(runWhole(), 1);
   EXPECT_EQ(fp.console.output, kTitle + kNodePrompt + "\r\nERROR:  76 \r\nIN LINE:  0 \r\n");
-}
-
-TEST_F(EditorTest, HelpIsAnsweredAloneWithoutTouchingAFile) {
-  EXPECT_EQ(runEditor(p, {"--version"}), 0);
-  EXPECT_EQ(fp.console.output, "VELEDIT 2.0\r\n");
-  EXPECT_TRUE(std::filesystem::is_empty(fp.dir.path()));
+  EXPECT_EQ(fp.errors.lines,
+            std::vector<std::string>{"VELEDIT: VELLISTNOWHERE\\1.DEF: path not found (no directory " +
+                                     fp.dir.file("VELLISTNOWHERE") + ")"});
 }
 
 }  // namespace

@@ -10,12 +10,11 @@
 
 namespace vel {
 
-// One run of VELEDIT (it takes no arguments; --help and --version are
-// answered alone). Returns 0 when the sysop ends maintenance (or the input
-// ends); 1 after the "ERROR: " report, and then *failureLine, when given, is
-// the line for standard error naming the file and the reason.
-int runEditor(Platform& platform, const std::vector<std::string>& args,
-              std::string* failureLine = nullptr);
+// One run of VELEDIT (it takes no arguments; any given are passed over).
+// Returns 0 when the sysop ends maintenance (or the input ends); 1 after the
+// "ERROR: " report, with a line on platform.errors naming the file and the
+// reason.
+int runEditor(Platform& platform, const std::vector<std::string>& args);
 
 // The two lines of the report that ends VELEDIT after a failure:
 // "ERROR: " and "IN LINE: ", each with a printed number.

@@ -248,7 +248,7 @@ TEST(VeleditProcess, TheFailureReportAndItsLineOnStandardError) {
             "\n"
             "ERROR:  76\n"
             "IN LINE:  0\n"
-            "VELEDIT: Path not found (76): VELLISTNOWHERE\\1.DEF");
+            "VELEDIT: VELLISTNOWHERE\\1.DEF: path not found (no directory ./VELLISTNOWHERE)");
   EXPECT_TRUE(s.terminalRestored());
 }
 
