@@ -1,11 +1,10 @@
 // sampledoor DROPFILE: a small door for trying a node.
 #include "common/platform/posix_platform.h"
-#include "tools/posix_program_start.h"
+#include "common/platform/process_start.h"
 #include "tools/sampledoor/sample_door.h"
 
 int main(int argc, char** argv) {
-  if (int status = vel::startTool(argc, argv, vel::kSampleDoorUsage, "sampledoor"); status >= 0)
-    return status;
+  if (int status = vel::startProcess(argc, argv, vel::kSampleDoorInfo); status >= 0) return status;
   vel::PosixPlatform posix;
   return vel::runSampleDoor(posix.platform(), {argv + 1, argv + argc});
 }

@@ -2,7 +2,6 @@
 #include "tools/sampledoor/sample_door.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "common/clock_text.h"
 
@@ -16,14 +15,17 @@ long long secondsNow(Clock& clock) {
 
 }  // namespace
 
-const char kSampleDoorUsage[] =
-    "usage: sampledoor DROPFILE\n"
-    "A small door for trying a node: reads DROPFILE (DORINFO<n>.DEF,\n"
-    "PCBOARD<n>.SYS with PCBOARD<n>.DAT, CALINFO<n>.BBS, DOOR<n>.SYS or\n"
-    "DOOR32<n>.SYS, the kind told by the name), greets the caller on the port\n"
-    "it names (COMn through VEL_COMn; COM1 for a DOOR32 remote caller)\n"
-    "or on the local screen for a local caller, and ends at a key, at the loss\n"
-    "of the carrier or when the caller's time is up. See README.md.\n";
+const ProgramInfo kSampleDoorInfo = {
+    "sampledoor", "4.0", "sampledoor DROPFILE",
+    "A small door for trying a node: greets the caller named in DROPFILE on the port\n"
+    "it names (COM1 for a DOOR32 remote caller) or on the local screen for a local\n"
+    "caller, and ends at a key, at the loss of the carrier or when the caller's time\n"
+    "is up.",
+    "  DROPFILE         DORINFO<n>.DEF, PCBOARD<n>.SYS with PCBOARD<n>.DAT,\n"
+    "                   CALINFO<n>.BBS, DOOR<n>.SYS or DOOR32<n>.SYS, the kind told\n"
+    "                   by the name (read)\n"
+    "  COM<n>           the caller's line, the device VEL_COM<n> names (read and\n"
+    "                   written)\n"};
 
 std::string doorGreeting(const DoorCaller& caller) {
   const std::string name = caller.ansi ? "\x1b[1;33m" + caller.name + "\x1b[0m" : caller.name;
@@ -34,7 +36,8 @@ std::string doorGreeting(const DoorCaller& caller) {
 
 int runSampleDoor(Platform& platform, const std::vector<std::string>& args) {
   if (args.size() != 1) {
-    std::fputs(kSampleDoorUsage, stderr);
+    platform.errors.writeLine(std::string("Usage: ") + kSampleDoorInfo.usage);
+    platform.errors.writeLine("sampledoor --help tells more.");
     return 2;
   }
   DoorCaller caller;
@@ -42,7 +45,7 @@ int runSampleDoor(Platform& platform, const std::vector<std::string>& args) {
   if (s.ok() && caller.comNumber > 0)
     s = platform.line.open("COM" + std::to_string(caller.comNumber) + ":9600,N,8,1");
   if (!s.ok()) {
-    std::fprintf(stderr, "sampledoor: %s\n", s.platformMessage().c_str());
+    platform.errors.writeLine(failureLine("sampledoor", s));
     return 1;
   }
   const bool remote = caller.comNumber > 0;
@@ -54,14 +57,14 @@ int runSampleDoor(Platform& platform, const std::vector<std::string>& args) {
 
   const long long end = secondsNow(platform.clock) + 60LL * std::max(caller.minutesLeft, 0);
   for (;;) {
-    if (remote) {
-      if (!(platform.line.readModemStatus() & kCarrierDetectBit)) break;
-      if (platform.line.byteWaiting()) {
-        platform.line.readByte();
-        sendOnLine(platform, "\r\nBack to the doors.\r\n");
-        break;
-      }
-    } else if (platform.keyboard.readKey()) {
+    if (remote && !(platform.line.readModemStatus() & kCarrierDetectBit)) break;
+    // The local keyboard is read for a remote caller too: the wait wakes for
+    // it (a sysop's key, the end of an input that is not a terminal), and
+    // what is left unread there would end every later wait at once.
+    const bool key = platform.keyboard.readKey().has_value() ||
+                     (remote && platform.line.byteWaiting() && platform.line.readByte() >= 0);
+    if (key) {
+      if (remote) sendOnLine(platform, "\r\nBack to the doors.\r\n");
       break;
     }
     const long long left = end - secondsNow(platform.clock);

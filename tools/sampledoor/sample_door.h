@@ -7,20 +7,24 @@
 #include <vector>
 
 #include "common/platform/platform.h"
+#include "common/platform/process_start.h"
 #include "tools/sampledoor/drop_file_reader.h"
 
 namespace vel {
 
-extern const char kSampleDoorUsage[];
+// Its usage, purpose and files, for --help.
+extern const ProgramInfo kSampleDoorInfo;
 
 // The greeting: name, minutes left and graphics setting, CR LF lines; the
 // name stands out in colour for an ANSI caller.
 std::string doorGreeting(const DoorCaller& caller);
 
-// sampledoor DROPFILE. Waits for a key from the caller (or the local
-// keyboard), the carrier's loss or the end of the caller's time. Returns the
-// exit status: 0, 2 for a bad command line, 1 when the drop file or the line
-// cannot be used (with a line on standard error).
+// sampledoor DROPFILE. Sleeps in platform.waiter until a key comes from the
+// caller's line or the local keyboard (a remote caller is told "Back to the
+// doors."), the carrier is lost or the caller's time is up. Returns the exit
+// status: 0, 2 for a bad command line (the usage on platform.errors), 1 when
+// the drop file or the line cannot be used (a line on platform.errors naming
+// the file or device and the reason).
 int runSampleDoor(Platform& platform, const std::vector<std::string>& args);
 
 }  // namespace vel

@@ -30,17 +30,21 @@ TEST(SampleDoor, RemoteCallerOnTheLine) {
   struct Row {
     const char* name;
     std::string incoming;
+    std::string localKeys;
     bool carrier;
     std::string after;
   } rows[] = {
-      {"a key takes the caller back", "k", true, "\r\nBack to the doors.\r\n"},
-      {"a lost carrier ends the door", "", false, ""},
+      {"a key takes the caller back", "k", "", true, "\r\nBack to the doors.\r\n"},
+      {"a key at the local keyboard takes the caller back", "", "x", true,
+       "\r\nBack to the doors.\r\n"},
+      {"a lost carrier ends the door", "", "", false, ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     testing::FakePlatform p;
     p.dir.write("DORINFO1.DEF", dorInfo("COM1", " 1 ", " 40 "));
     p.line.incoming = r.incoming;
+    p.keyboard.type(r.localKeys);
     p.line.carrier = r.carrier;
     Platform platform = p.platform();
     EXPECT_EQ(runSampleDoor(platform, {"DORINFO1.DEF"}), 0);
@@ -62,12 +66,35 @@ TEST(SampleDoor, EndsWhenTheCallersTimeIsUp) {
   EXPECT_EQ(p.clock.timeText(), "21:02:00");
 }
 
+// Nothing on the screen; the usage, or the file and the reason, on standard
+// error.
 TEST(SampleDoor, ABadCommandLineOrDropFile) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> errors;
+  } rows[] = {
+      {"no drop file named", {}, 2,
+       {"Usage: sampledoor DROPFILE", "sampledoor --help tells more."}},
+      {"two named", {"DORINFO1.DEF", "DORINFO2.DEF"}, 2,
+       {"Usage: sampledoor DROPFILE", "sampledoor --help tells more."}},
+      {"a drop file of no known kind", {"CALLER.TXT"}, 1,
+       {"sampledoor: CALLER.TXT: bad file name"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testing::FakePlatform p;
+    Platform platform = p.platform();
+    EXPECT_EQ(runSampleDoor(platform, r.args), r.status);
+    EXPECT_EQ(p.errors.lines, r.errors);
+    EXPECT_EQ(p.console.output, "");
+  }
   testing::FakePlatform p;
   Platform platform = p.platform();
-  EXPECT_EQ(runSampleDoor(platform, {}), 2);
   EXPECT_EQ(runSampleDoor(platform, {"DORINFO1.DEF"}), 1);
-  EXPECT_EQ(p.console.output, "");
+  EXPECT_EQ(p.errors.lines, std::vector<std::string>{"sampledoor: DORINFO1.DEF: file not found "
+                                                     "(No such file or directory)"});
 }
 
 }  // namespace
