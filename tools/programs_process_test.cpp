@@ -48,11 +48,15 @@ struct Program {
 
 const Program kPrograms[] = {
     {VELPORTA_PATH, "VELPORTA 4.0 (Velmora door menu)\n", "Usage: VELPORTA <node>"},
+    {VELEDIT_PATH, "VELEDIT 2.0 (Velmora door menu)\n", "Usage: VELEDIT"},
     {VELSETUP_PATH, "VELSETUP 4.0 (Velmora door menu)\n", "Usage: VELSETUP"},
     {VELUPGRD_PATH, "VELUPGRD 1.0 (Velmora door menu)\n", "Usage: VELUPGRD"},
     {VELTALLY_PATH, "VELTALLY 1.3 (Velmora door menu)\n", "Usage: VELTALLY <listfile> <count>"},
     {VELCLEAR_PATH, "VELCLEAR 1.1 (Velmora door menu)\n", "Usage: VELCLEAR"},
     {velsample_PATH, "velsample 4.0 (Velmora door menu)\n", "Usage: velsample DIR"},
+    {bbshost_PATH, "bbshost 4.0 (Velmora door menu)\n",
+     "Usage: bbshost [caller options] BATCHFILE"},
+    {sampledoor_PATH, "sampledoor 4.0 (Velmora door menu)\n", "Usage: sampledoor DROPFILE"},
 };
 
 std::vector<std::string> lfLines(const std::string& text) {
@@ -108,6 +112,10 @@ TEST(Programs, FailureReportNamesTheFileOnStandardError) {
       {"VELPORTA without its node configuration", [](const testing::TempDir&) {},
        std::string("'") + VELPORTA_PATH + "' 3", "ERROR:  53  IN LINE:  0 \r\n\f\r\n",
        "VELPORTA: VELNODE3.DEF: file not found (No such file or directory)\n"},
+      {"VELEDIT with the node in a missing directory", [](const testing::TempDir&) {},
+       "printf 'NOWHERE\\\\1\\n' | '" + std::string(VELEDIT_PATH) + "'",
+       "NOWHERE\\1\r\n\r\nERROR:  76 \r\nIN LINE:  0 \r\n",
+       "VELEDIT: VELLISTNOWHERE\\1.DEF: path not found (no directory ./VELLISTNOWHERE)\n"},
       {"VELSETUP with drive C: not mapped", [](const testing::TempDir&) {},
        "printf 'y\\n1\\nDOORS.BAT\\n2\\nN\\nARENAS\\nC:\\\\RBBS\\nMESSAGES\\n2\\n100\\nLAIR\\nJOHN\\nDOE\\n"
        "JOHNNY\\nDOE\\nANYTOWN\\nNY\\nC:\\\\DOORS\\n100\\n' | '" +
@@ -126,6 +134,12 @@ TEST(Programs, FailureReportNamesTheFileOnStandardError) {
        [](const testing::TempDir& d) { std::filesystem::create_directories(d.file("run/USERS")); },
        "echo y | '" + std::string(VELCLEAR_PATH) + "'", "Path/File access error (75): USERS\r\n",
        "VELCLEAR: USERS: path/file access error (Is a directory)\n"},
+      {"bbshost without the node's batch file", [](const testing::TempDir&) {},
+       "VEL_DRIVE_C=. '" + std::string(bbshost_PATH) + "' --first JANE --last DOE NOSUCH.BAT", "",
+       "bbshost: NOSUCH.BAT: file not found\n"},
+      {"sampledoor without its drop file", [](const testing::TempDir&) {},
+       "'" + std::string(sampledoor_PATH) + "' DORINFO1.DEF", "",
+       "sampledoor: DORINFO1.DEF: file not found (No such file or directory)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

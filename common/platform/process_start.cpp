@@ -18,4 +18,8 @@ std::string versionText(const ProgramInfo& info) {
   return std::string(info.name) + " " + info.version + " (Velmora door menu)\n";
 }
 
+std::string usageReminder(const ProgramInfo& info) {
+  return std::string("Usage: ") + info.usage + "\n" + info.name + " --help tells more.";
+}
+
 }  // namespace vel

@@ -23,6 +23,10 @@ struct ProgramInfo {
 std::string helpText(const ProgramInfo& info);
 // "<name> <version> (Velmora door menu)" and LF.
 std::string versionText(const ProgramInfo& info);
+// What a bad command line is answered with on standard error: "Usage:
+// <usage>" and "<name> --help tells more.", with an LF between them and none
+// at the end.
+std::string usageReminder(const ProgramInfo& info);
 
 // First thing in main(): opens /dev/null on any of descriptors 0, 1 and 2
 // that is not open (so that no data file the program opens becomes its

@@ -419,24 +419,5 @@ TEST_F(DemoBbs, ProgramsInheritTheNodesLine) {
   EXPECT_EQ(stopListener(), 0);
 }
 
-TEST_F(DemoBbs, HelpAndVersionComeFirst) {
-  struct Row {
-    std::string program, arg, first;
-  } rows[] = {
-      {bbshost_PATH, "--help", "usage: bbshost [caller options] BATCHFILE\n"},
-      {bbshost_PATH, "--version", "bbshost 4.0\n"},
-      {sampledoor_PATH, "--help", "usage: sampledoor DROPFILE\n"},
-      {sampledoor_PATH, "--version", "sampledoor 4.0\n"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.program + " " + r.arg);
-    const testing::ProgramResult result =
-        testing::runWithInput({.argv = {r.program, r.arg}, .dir = root_.file("c/RBBS")}, "");
-    EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.output.substr(0, result.output.find('\n') + 1), r.first);
-  }
-  EXPECT_FALSE(exists("c/RBBS/DORINFO1.DEF"));
-}
-
 }  // namespace
 }  // namespace vel

@@ -16,9 +16,10 @@ bool wholeNumber(const std::string& text, long low, long high, long* value) {
 
 }  // namespace
 
-const char kHostUsage[] =
-    "usage: bbshost [caller options] BATCHFILE\n"
-    "       bbshost --listen PORT [--nodes COUNT] [caller options] BATCHFILE\n"
+const ProgramInfo kHostInfo = {
+    "bbshost", "4.0",
+    "bbshost [caller options] BATCHFILE\n"
+    "       bbshost --listen PORT [--nodes COUNT] [caller options] BATCHFILE",
     "Plays the host's part for a BBS node: writes the caller's DORINFO<n>.DEF in\n"
     "the current directory (the host's) and runs the node's door batch file\n"
     "BATCHFILE (a * in it stands for the node number) the way DOS would.\n"
@@ -30,7 +31,12 @@ const char kHostUsage[] =
     "Caller options: --first NAME --last NAME (asked for over telnet when not\n"
     "given) --city CITY --security N (50) --minutes N (60) --ansi --baud N (9600)\n"
     "--bbs NAME --sysop \"FIRST LAST\".\n"
-    "Drives: VEL_DRIVE_<L> names the directory of drive L:. See README.md.\n";
+    "Drives: VEL_DRIVE_<L> names the directory of drive L:.",
+    "  DORINFO<n>.DEF   the caller's door information file (written)\n"
+    "  BATCHFILE        the node's door batch file, and each batch file it passes\n"
+    "                   control to (read)\n"
+    "  NODE<n>.LOG      the local screen of a telnet caller's node (written)\n"
+    "  files the batch's COPY and DEL name (written, removed)\n"};
 
 std::string batchFileForNode(const std::string& pattern, int node) {
   std::string out;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/platform/process_start.h"
 #include "tools/bbshost/door_info_file.h"
 
 namespace vel {
@@ -29,7 +30,8 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
 // The batch file of a node: each "*" of pattern replaced by the node number.
 std::string batchFileForNode(const std::string& pattern, int node);
 
-extern const char kHostUsage[];
+// Its usage, purpose and files, for --help.
+extern const ProgramInfo kHostInfo;
 
 }  // namespace vel
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/platform/process_start.h"
 #include "tools/bbshost/command_names.h"
 #include "tools/bbshost/host_options.h"
 #include "tools/bbshost/local_visit.h"
@@ -16,13 +17,14 @@ int runHost(const std::vector<std::string>& args) {
   HostOptions options;
   std::string error;
   if (!parseHostOptions(args, &options, &error)) {
-    std::fprintf(stderr, "bbshost: %s\n%s", error.c_str(), kHostUsage);
+    standardError().writeLine("bbshost: " + error);
+    standardError().writeLine(usageReminder(kHostInfo));
     return 2;
   }
   DosDrives drives;
   if (!DosDrives::startAt(".", &drives).ok()) {
-    std::fprintf(stderr,
-                 "bbshost: the current directory lies on no drive mapped by VEL_DRIVE_<L>\n");
+    standardError().writeLine(
+        "bbshost: the current directory lies on no drive mapped by VEL_DRIVE_<L>");
     return 1;
   }
   const char* path = std::getenv("PATH");
@@ -35,7 +37,7 @@ int runHost(const std::vector<std::string>& args) {
   };
   Status s = runLocalVisit(options, ".", drives, dirs, runLocalProgram, screen);
   if (!s.ok()) {
-    std::fprintf(stderr, "bbshost: %s\n", s.platformMessage().c_str());
+    standardError().writeLine(failureLine("bbshost", s));
     return 1;
   }
   return 0;

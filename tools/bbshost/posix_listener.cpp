@@ -16,6 +16,7 @@
 #include <cstring>
 #include <list>
 
+#include "common/platform/process_start.h"
 #include "tools/bbshost/node_table.h"
 #include "tools/bbshost/posix_child.h"
 #include "tools/bbshost/posix_node_session.h"
@@ -125,8 +126,8 @@ int Listener::run() {
   if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
       ::listen(listen_, 16) != 0 ||
       ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    std::fprintf(stderr, "bbshost: cannot listen on 127.0.0.1:%d: %s\n", options_.listenPort,
-                 std::strerror(errno));
+    standardError().writeLine("bbshost: cannot listen on 127.0.0.1:" +
+                              std::to_string(options_.listenPort) + ": " + std::strerror(errno));
     return 1;
   }
   std::printf("listening on 127.0.0.1:%d\n", ntohs(addr.sin_port));

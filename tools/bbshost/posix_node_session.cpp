@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "common/platform/posix_platform.h"
+#include "common/platform/process_start.h"
 #include "tools/bbshost/door_info_file.h"
 
 namespace vel {
@@ -92,7 +92,7 @@ void NodeSession::startVisit() {
     s = batch_->start(batchFileForNode(host_.options.batchFile, node_), {});
   }
   if (!s.ok()) {
-    std::fprintf(stderr, "bbshost: node %d: %s\n", node_, s.platformMessage().c_str());
+    standardError().writeLine(failureLine("bbshost: node " + std::to_string(node_), s));
     send("\r\nSorry, this node cannot take a call now.\r\n");
     endVisit();
     return;

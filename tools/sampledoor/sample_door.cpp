@@ -36,8 +36,7 @@ std::string doorGreeting(const DoorCaller& caller) {
 
 int runSampleDoor(Platform& platform, const std::vector<std::string>& args) {
   if (args.size() != 1) {
-    platform.errors.writeLine(std::string("Usage: ") + kSampleDoorInfo.usage);
-    platform.errors.writeLine("sampledoor --help tells more.");
+    platform.errors.writeLine(usageReminder(kSampleDoorInfo));
     return 2;
   }
   DoorCaller caller;

@@ -76,9 +76,9 @@ TEST(SampleDoor, ABadCommandLineOrDropFile) {
     std::vector<std::string> errors;
   } rows[] = {
       {"no drop file named", {}, 2,
-       {"Usage: sampledoor DROPFILE", "sampledoor --help tells more."}},
+       {"Usage: sampledoor DROPFILE\nsampledoor --help tells more."}},
       {"two named", {"DORINFO1.DEF", "DORINFO2.DEF"}, 2,
-       {"Usage: sampledoor DROPFILE", "sampledoor --help tells more."}},
+       {"Usage: sampledoor DROPFILE\nsampledoor --help tells more."}},
       {"a drop file of no known kind", {"CALLER.TXT"}, 1,
        {"sampledoor: CALLER.TXT: bad file name"}},
   };
