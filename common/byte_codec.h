@@ -52,27 +52,6 @@ inline std::string decodeText(std::span<const uint8_t> b, size_t at, size_t widt
   return s;
 }
 
-// Text without its trailing blanks.
-inline std::string trimRight(std::string_view s) {
-  size_t e = s.find_last_not_of(' ');
-  return std::string(e == std::string_view::npos ? std::string_view() : s.substr(0, e + 1));
-}
-
-inline std::string trimLeft(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  return std::string(b == std::string_view::npos ? std::string_view() : s.substr(b));
-}
-
-inline std::string trim(std::string_view s) { return trimLeft(trimRight(s)); }
-
-// Letters a-z to A-Z, nothing else changed.
-inline std::string upperCase(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
-}
-
 }  // namespace vel
 
 #endif  // VEL_COMMON_BYTE_CODEC_H

@@ -1,9 +1,8 @@
 // Reading VELNODE<n>.DEF.
 #include "common/node_config.h"
 
-#include "common/byte_codec.h"
 #include "common/field_reader.h"
-#include "common/number_text.h"
+#include "common/plain_text.h"
 #include "common/text_file.h"
 
 namespace vel {
@@ -37,8 +36,6 @@ Status readNodeConfig(FileSystem& fs, const std::string& nodeText, NodeConfig* c
   *config = c;
   return Status();
 }
-
-std::string numberLine(float v) { return printedNumber(v); }
 
 std::string useShellFromAnswer(const std::string& answer) {
   const std::string upper = upperCase(answer);

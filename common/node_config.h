@@ -31,10 +31,6 @@ std::string nodeConfigFileName(const std::string& nodeText);
 // kOverflow.
 Status readNodeConfig(FileSystem& fs, const std::string& nodeText, NodeConfig* config);
 
-// Number line of the node configuration and the other number-line files: the
-// printed number (" 2 ", "-3 ").
-std::string numberLine(float v);
-
 // Line 7 from a typed answer to a shell question: "N" for N or NO in any case
 // (blanks around it already dropped), "Y" for anything else, an empty answer
 // included.

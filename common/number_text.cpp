@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/plain_text.h"
+
 namespace vel {
 namespace {
 
@@ -120,10 +122,8 @@ double roundHalfEven(double v) {
 }
 
 bool parseInt16(std::string_view text, int* value) {
-  size_t b = text.find_first_not_of(' ');
-  if (b == std::string_view::npos) return false;
-  size_t e = text.find_last_not_of(' ');
-  std::string_view t = text.substr(b, e - b + 1);
+  const std::string t = trim(text);
+  if (t.empty()) return false;
   size_t i = 0;
   bool negative = false;
   if (t[0] == '+' || t[0] == '-') {

@@ -19,6 +19,8 @@ std::string plainNumber(float v);
 std::string numberText(float v);
 
 // Printed number: the number text and one trailing blank: " 45 ", "-3 ".
+// It is also the number line of the node configuration, the resume file and
+// the other files that hold one number per line.
 std::string printedNumber(float v);
 
 // The numeric value of a typed text: blanks are skipped, and the leading part

@@ -2,6 +2,7 @@
 #include "common/user_stat.h"
 
 #include "common/byte_codec.h"
+#include "common/plain_text.h"
 
 namespace vel {
 

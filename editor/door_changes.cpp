@@ -7,7 +7,7 @@
 #include <memory>
 #include <numeric>
 
-#include "common/byte_codec.h"
+#include "common/plain_text.h"
 #include "editor/door_form.h"
 #include "editor/door_list.h"
 

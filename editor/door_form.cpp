@@ -2,7 +2,6 @@
 // its key filter, the field-to-field loop and the storing rules.
 #include "editor/door_form.h"
 
-#include "common/byte_codec.h"
 #include "common/number_text.h"
 #include "editor/door_list.h"
 

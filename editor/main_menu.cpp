@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "common/byte_codec.h"
+#include "common/plain_text.h"
 #include "editor/door_changes.h"
 #include "editor/door_form.h"
 #include "editor/door_list.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/node_config.h"
+#include "common/number_text.h"
 #include "fuzz/memory_file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -23,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The numbers read back as the numbers written (their printed form holds
   // seven significant digits, which is what single precision keeps).
   vel::fuzzing::MemoryFileSystem again;
-  again.put("VELNODE1.DEF", "X\r\n" + vel::numberLine(config.logType) + "\r\nT\r\nM\r\n" +
-                                vel::numberLine(config.nodeCount) + "\r\n" +
-                                vel::numberLine(config.ratioExemptSecurity) + "\r\nY\r\n");
+  again.put("VELNODE1.DEF", "X\r\n" + vel::printedNumber(config.logType) + "\r\nT\r\nM\r\n" +
+                                vel::printedNumber(config.nodeCount) + "\r\n" +
+                                vel::printedNumber(config.ratioExemptSecurity) + "\r\nY\r\n");
   vel::NodeConfig back;
   if (!vel::readNodeConfig(again, "1", &back).ok()) __builtin_trap();
   return 0;

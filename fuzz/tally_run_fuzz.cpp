@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/byte_codec.h"
+#include "common/plain_text.h"
 #include "fuzz/fuzz_input.h"
 #include "tally/tally.h"
 #include "tally/tally_config.h"

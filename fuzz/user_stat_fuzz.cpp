@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "common/byte_codec.h"
+#include "common/plain_text.h"
 #include "common/user_stat.h"
 #include "fuzz/fuzz_input.h"
 #include "tally/host_users.h"

@@ -2,13 +2,13 @@
 #include "menu/access_rules.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 
 #include "common/door_lock.h"
 #include "common/field_reader.h"
 #include "common/number_text.h"
+#include "common/plain_text.h"
 #include "common/record_file.h"
 #include "common/text_file.h"
 #include "common/user_stat.h"
@@ -34,7 +34,7 @@ bool refuse(MenuRun& m, const std::string& message) {
 
 bool userNameRule(MenuRun& m, const DoorRecord& door) {
   CallerInfo& c = m.caller;
-  const std::string name = withoutTrailingBlanks(door.userNameFile);
+  const std::string name = trimRight(door.userNameFile);
   bool allowed = false;
   if (fileExists(m.platform.files, name)) {
     std::string bytes;
@@ -88,7 +88,7 @@ bool ratioRule(MenuRun& m, const DoorRecord& door) {
   for (int64_t r = 1; r <= count; ++r) {
     check(stats.read(r, &bytes));
     const UserStatRecord record = decodeUserStat(bytes);
-    if (upperCase(withoutTrailingBlanks(record.userName)) != wanted) continue;
+    if (upperCase(trimRight(record.userName)) != wanted) continue;
     stats.close();
     if (record.msgCallRatio >= door.minMsgCallRatio || record.calls == 0) return true;
     return refuse(m, "You must have a message/call ratio of at least" +
@@ -103,7 +103,7 @@ bool ansiRule(MenuRun& m, std::string_view indent) {
   printLine(m, "");
   printLine(m, in + "This door requires ANSI graphics!");
   askSelection(m, in + "Do you still wish to enter?");
-  if (!m.inputLine.empty() && std::toupper(static_cast<unsigned char>(m.inputLine[0])) == 'Y') {
+  if (upperCase(std::string_view(m.inputLine).substr(0, 1)) == "Y") {
     m.caller.graphicsMode = 1;
     return true;
   }

@@ -1,8 +1,8 @@
 // Door hand-off: drop file, door batch RCTTY<n>.BAT, door log VELJRNL<n>.
 #include "menu/hand_off.h"
 
-#include "common/byte_codec.h"
 #include "common/number_text.h"
+#include "common/plain_text.h"
 #include "common/text_file.h"
 #include "menu/caller_io.h"
 #include "menu/dropfiles/calinfo.h"

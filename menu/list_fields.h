@@ -1,5 +1,4 @@
-// Fields of the sysop's list files (VELACCS, the doors' user-name files),
-// and the name comparisons the door menu makes.
+// Fields of the sysop's list files (VELACCS, the doors' user-name files).
 #ifndef VEL_MENU_LIST_FIELDS_H
 #define VEL_MENU_LIST_FIELDS_H
 
@@ -14,10 +13,6 @@ namespace vel {
 // end of the text raises ProgramFailure (kInputPastEnd).
 void readListText(FieldReader& r, std::string* value, const std::string& name);
 void readListNumber(FieldReader& r, float* value, const std::string& name);
-
-// Letters a to z in upper case; nothing else changed.
-std::string upperCase(std::string s);
-std::string withoutTrailingBlanks(std::string s);
 
 }  // namespace vel
 

@@ -6,6 +6,7 @@
 #include "common/door_lock.h"
 #include "common/field_reader.h"
 #include "common/number_text.h"
+#include "common/plain_text.h"
 #include "common/text_file.h"
 #include "menu/caller_io.h"
 #include "menu/list_fields.h"
@@ -13,11 +14,6 @@
 
 namespace vel {
 namespace {
-
-std::string withoutLeadingBlanks(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b);
-}
 
 // Numbers of the resume file are whole lines, blanks around them ignored,
 // read back with the exponent a large number is printed with (an endMinute of
@@ -66,9 +62,9 @@ std::string nodeTextFromArgs(const std::vector<std::string>& args) {
     if (i) text += ' ';
     text += args[i];
   }
-  text = withoutLeadingBlanks(text);
+  text = trimLeft(text);
   const size_t blank = text.find(' ');
-  if (blank != std::string::npos) text = withoutLeadingBlanks(text.substr(0, blank));
+  if (blank != std::string::npos) text = trimLeft(text.substr(0, blank));
   return text;
 }
 
@@ -98,7 +94,7 @@ void readDoorInfo(MenuRun& m) {
   number(&c.graphicsMode);
   number(&c.securityLevel);
   number(&c.minutesLeft);
-  c.fullName = withoutLeadingBlanks(c.firstName + " " + c.lastName);
+  c.fullName = trimLeft(c.firstName + " " + c.lastName);
 }
 
 void computeExpiry(MenuRun& m) {
@@ -147,8 +143,8 @@ void writeResumeFile(MenuRun& m) {
   check(w.create(m.platform.files, m.run.resumeFile));
   Status s;
   for (const std::string& line :
-       {c.fullName, numberLine(c.minutesLeft), numberLine(c.endDay), numberLine(c.endMinute),
-        c.comPort, c.baudLine, numberLine(c.graphicsMode), numberLine(c.securityLevel), c.bbsName,
+       {c.fullName, printedNumber(c.minutesLeft), printedNumber(c.endDay), printedNumber(c.endMinute),
+        c.comPort, c.baudLine, printedNumber(c.graphicsMode), printedNumber(c.securityLevel), c.bbsName,
         c.sysopFirstName, c.sysopLastName})
     if (s.ok()) s = w.line(line);
   if (s.ok()) s = w.close();
@@ -191,7 +187,7 @@ void readResumeFile(MenuRun& m) {
 }
 
 bool buildLineSettings(const std::string& baudLine, std::string* lineSettings) {
-  const std::string b = withoutLeadingBlanks(baudLine);
+  const std::string b = trimLeft(baudLine);
   const size_t blank = b.find(' ');
   if (blank == std::string::npos) return false;
   const size_t after = b.size() - blank - 1;

@@ -5,6 +5,7 @@
 
 #include "common/door_lock.h"
 #include "common/node_config.h"
+#include "common/number_text.h"
 #include "common/record_file.h"
 #include "common/text_file.h"
 
@@ -45,11 +46,11 @@ std::string configText(const std::string& value) {
 
 std::vector<std::string> nodeConfigLines(const SetupAnswers& a) {
   return {configText(a.doorBatchName),
-          numberLine(static_cast<float>(a.logType)),
+          printedNumber(static_cast<float>(a.logType)),
           configText(a.doorsTitle),
           configText(a.rbbsPath + "\\" + a.messagesFile),
-          numberLine(static_cast<float>(a.nodeCount)),
-          numberLine(static_cast<float>(a.ratioExemptSecurity)),
+          printedNumber(static_cast<float>(a.nodeCount)),
+          printedNumber(static_cast<float>(a.ratioExemptSecurity)),
           a.useShell};
 }
 
@@ -91,7 +92,7 @@ std::vector<std::string> testDoorInfoLines(const SetupAnswers& a) {
           a.sysopLogonLastName,
           a.city + ", " + a.state,
           "0",
-          numberLine(static_cast<float>(a.maxSecurity)),
+          printedNumber(static_cast<float>(a.maxSecurity)),
           "60",
           "0"};
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "common/byte_codec.h"
+#include "common/plain_text.h"
 #include "common/text_file.h"
 
 namespace vel {

@@ -1,11 +1,11 @@
 // The callers-log pass and its slot actions.
 #include "tally/statistics_run.h"
+#include "common/plain_text.h"
 
 #include <charconv>
 #include <memory>
 #include <vector>
 
-#include "common/byte_codec.h"
 
 namespace vel {
 namespace {

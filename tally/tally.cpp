@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "common/byte_codec.h"
 #include "common/distribution_notice.h"
 #include "common/failure.h"
+#include "common/plain_text.h"
 #include "common/text_file.h"
 #include "tally/hit_list.h"
 #include "tally/host_users.h"

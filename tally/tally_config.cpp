@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "common/byte_codec.h"
 #include "common/field_reader.h"
 #include "common/number_text.h"
+#include "common/plain_text.h"
 #include "common/text_file.h"
 
 namespace vel {

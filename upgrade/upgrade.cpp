@@ -6,10 +6,11 @@
 #include <span>
 #include <string_view>
 
-#include "common/byte_codec.h"
 #include "common/distribution_notice.h"
 #include "common/field_reader.h"
 #include "common/node_config.h"
+#include "common/number_text.h"
+#include "common/plain_text.h"
 #include "common/text_file.h"
 #include "upgrade/previous_door.h"
 
@@ -145,8 +146,8 @@ int convertNode(FileSystem& fs, Console& console, const NodeFiles& files,
   TextWriter out;
   check(out.create(fs, files.nodeConfigWork));
   for (const std::string& line :
-       {config.batchName, numberLine(config.logType), config.title, config.messagesPath,
-        numberLine(config.nodeCount), numberLine(config.ratioExemptSecurity), useShell}) {
+       {config.batchName, printedNumber(config.logType), config.title, config.messagesPath,
+        printedNumber(config.nodeCount), printedNumber(config.ratioExemptSecurity), useShell}) {
     check(out.line(line));
   }
   check(out.sync());

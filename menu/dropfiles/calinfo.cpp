@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "common/byte_codec.h"
 #include "common/clock_text.h"
 #include "common/number_text.h"
+#include "common/plain_text.h"
 #include "common/text_file.h"
 #include "menu/caller_io.h"
 #include "menu/dropfiles/line_speed.h"
@@ -57,7 +57,7 @@ void writeCallInfo(MenuRun& m, const std::string& doorType) {
   auto line = [&f](std::string_view text) { check(f.line(text)); };
 
   line(c.firstName + " " + c.lastName);
-  const LineSpeed speed = setSpeedText(c);
+  const LineSpeed speed = lineSpeed(c);
   line(baudCode(speed.speedText));
   line(c.city);
   line(plainNumber(c.securityLevel));

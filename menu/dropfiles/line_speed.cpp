@@ -6,7 +6,7 @@
 
 namespace vel {
 
-LineSpeed setSpeedText(const CallerInfo& caller) {
+LineSpeed lineSpeed(const CallerInfo& caller) {
   LineSpeed s;
   const size_t comma = caller.lineSettings.find(',');
   const std::string speed =

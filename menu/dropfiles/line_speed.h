@@ -19,7 +19,8 @@ struct LineSpeed {
   float entrySeconds = 0;
 };
 
-LineSpeed setSpeedText(const CallerInfo& caller);
+// The connection speed and entry time of the caller of this run.
+LineSpeed lineSpeed(const CallerInfo& caller);
 
 // The whole speed of lineSettings (the part before its first comma, not cut
 // to five characters) as a plain number: "19200", "115200"; "0" when there is

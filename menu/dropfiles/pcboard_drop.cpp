@@ -14,7 +14,7 @@ void writePcbSys(MenuRun& m, PcbVersion version) {
   FileSystem& fs = m.platform.files;
   RecordFile sys;
   check(sys.open(fs, m.run.pcbSysFile, kPcbRecordSize));
-  const LineSpeed speed = setSpeedText(m.caller);
+  const LineSpeed speed = lineSpeed(m.caller);
   const std::string connection = version == PcbVersion::k14
                                      ? connectText(speed.speedText, m.caller.comNumber)
                                      : speed.speedText;

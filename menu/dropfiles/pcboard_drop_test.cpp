@@ -116,7 +116,7 @@ TEST(PcbDrop, SpeedTextAndEntrySeconds) {
     CallerInfo caller;
     caller.lineSettings = c.lineSettings;
     caller.menuStartTime = "13:45:30";
-    const LineSpeed s = setSpeedText(caller);
+    const LineSpeed s = lineSpeed(caller);
     EXPECT_EQ(s.speedText, c.speedText) << c.lineSettings;
     EXPECT_EQ(s.entrySeconds, 49500.0f);
   }

@@ -1,0 +1,37 @@
+// The blanks around a text and the case of its letters: the one family of
+// trims and upper-casing the programs use on names, fields and typed lines.
+#ifndef VEL_COMMON_PLAIN_TEXT_H
+#define VEL_COMMON_PLAIN_TEXT_H
+
+#include <string>
+#include <string_view>
+
+namespace vel {
+
+// Text without its trailing blanks (only ' ' counts as a blank).
+inline std::string trimRight(std::string_view s) {
+  size_t e = s.find_last_not_of(' ');
+  return std::string(e == std::string_view::npos ? std::string_view() : s.substr(0, e + 1));
+}
+
+// Text without its leading blanks.
+inline std::string trimLeft(std::string_view s) {
+  size_t b = s.find_first_not_of(' ');
+  return std::string(b == std::string_view::npos ? std::string_view() : s.substr(b));
+}
+
+// Text without its leading and trailing blanks.
+inline std::string trim(std::string_view s) { return trimLeft(trimRight(s)); }
+
+// Letters a-z to A-Z, nothing else changed (bytes past 127 stay as they are,
+// whatever the locale).
+inline std::string upperCase(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+}  // namespace vel
+
+#endif  // VEL_COMMON_PLAIN_TEXT_H
