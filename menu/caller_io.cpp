@@ -44,18 +44,6 @@ std::string localEcho(char key) {
 
 }  // namespace
 
-void setNodeFileNames(RunContext* run, const std::string& nodeText) {
-  run->nodeText = nodeText;
-  run->nodeConfigFile = nodeConfigFileName(nodeText);
-  run->resumeFile = "VELNODE" + nodeText + ".USR";
-  run->doorInfoFile = "DORINFO" + nodeText + ".DEF";
-  run->doorBatchFile = "RCTTY" + nodeText + ".BAT";
-  run->doorMenuFile = doorMenuFileName(nodeText);
-  run->pcbSysFile = "PCBOARD" + nodeText + ".SYS";
-  run->pcbDatFile = "PCBOARD" + nodeText + ".DAT";
-  run->journalFile = "VELJRNL" + nodeText;
-}
-
 void printLocalLine(MenuRun& m, std::string_view text) { writeLine(m.platform.console, text); }
 
 void printLocalText(MenuRun& m, std::string_view text) { m.platform.console.write(text); }
