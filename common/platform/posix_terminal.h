@@ -21,7 +21,6 @@ class PosixConsole : public Console {
   void moveTo(int row, int column) override;
   void showCursor(bool visible) override;
   void flush() override;
-  bool isTerminal() const { return terminal_; }
 
  private:
   // The terminfo capability, or empty when there is none.
