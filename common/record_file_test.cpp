@@ -102,14 +102,22 @@ TEST(TextFiles, FileExistsIsFalseOnlyForAFileThatIsNotFound) {
   testing::TempDir dir;
   dir.write("HERE", "");
   auto fs = makePosixFileSystem(dir.path());
-  EXPECT_TRUE(fileExists(*fs, "HERE"));
-  EXPECT_TRUE(fileExists(*fs, "here"));
-  EXPECT_FALSE(fileExists(*fs, "GONE"));
-  try {
-    fileExists(*fs, "NODIR\\FILE");
-    FAIL() << "a missing directory must not read as a missing file";
-  } catch (const ProgramFailure& f) {
-    EXPECT_EQ(f.status.code(), kPathNotFound);
+  struct Case {
+    const char* name;
+    int code;
+    bool exists;
+  } cases[] = {
+      {"HERE", 0, true},
+      {"here", 0, true},
+      {"GONE", 0, false},
+      // A missing directory must not read as a missing file.
+      {"NODIR\\FILE", kPathNotFound, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool exists = !c.exists;
+    EXPECT_EQ(fileExists(*fs, c.name, &exists).code(), c.code);
+    EXPECT_EQ(exists, c.exists);
   }
 }
 

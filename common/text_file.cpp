@@ -101,11 +101,10 @@ Status LineReader::readLine(std::string* line) {
   return Status();
 }
 
-bool fileExists(FileSystem& fs, const std::string& name) {
-  Status s = fs.probe(name);
-  if (s.ok()) return true;
-  if (s.isNotFound()) return false;
-  throw ProgramFailure{s};
+Status fileExists(FileSystem& fs, const std::string& name, bool* exists) {
+  const Status s = fs.probe(name);
+  *exists = s.ok();
+  return s.isNotFound() ? Status() : s;
 }
 
 }  // namespace vel

@@ -59,9 +59,10 @@ class LineReader {
   size_t pos_ = 0;
 };
 
-// True when name can be opened for reading, false when it is not found; any
-// other failure (a missing directory, an unmapped drive) raises ProgramFailure.
-bool fileExists(FileSystem& fs, const std::string& name);
+// *exists is true when name can be opened for reading and false when it is
+// not found; any other failure (a missing directory, an unmapped drive) is
+// returned, with *exists false.
+Status fileExists(FileSystem& fs, const std::string& name, bool* exists);
 
 }  // namespace vel
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/plain_text.h"
+#include "common/text_file.h"
 #include "editor/door_changes.h"
 #include "editor/door_form.h"
 #include "editor/door_list.h"
@@ -56,10 +57,9 @@ void endEditor(EditorRun& e) {
 }
 
 bool fileExists(EditorRun& e, const std::string& name) {
-  Status s = e.platform.files.probe(name);
-  if (s.isNotFound()) return false;
-  check(s);
-  return true;
+  bool exists = false;
+  check(fileExists(e.platform.files, name, &exists));
+  return exists;
 }
 
 void showTitle(EditorRun& e) {

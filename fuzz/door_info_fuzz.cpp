@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     vel::readResumeFile(resumed);
     std::string settings;
-    vel::buildLineSettings(resumed.caller.baudLine, &settings);
+    vel::check(vel::buildLineSettings(resumed.caller.baudLine, &settings));
   } catch (const vel::ProgramFailure& f) {
     if (f.status.ok()) __builtin_trap();
   }

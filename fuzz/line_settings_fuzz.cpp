@@ -12,12 +12,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string baudLine(reinterpret_cast<const char*>(data), size);
   std::string settings;
-  try {
-    if (!vel::buildLineSettings(baudLine, &settings)) return 0;
-  } catch (const vel::ProgramFailure& f) {
-    if (f.status.code() != vel::kIllegalFunctionCall) __builtin_trap();
+  const vel::Status built = vel::buildLineSettings(baudLine, &settings);
+  if (!built.ok()) {
+    if (built.code() != vel::kIllegalFunctionCall) __builtin_trap();
     return 0;
   }
+  if (settings.empty()) return 0;  // no blank: the run ends quietly
   vel::ComSpec port;
   const vel::Status s = vel::parseComSpec("COM1:" + settings, &port);
   if (!s.ok() && s.code() != vel::kBadFileName) __builtin_trap();

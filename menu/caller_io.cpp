@@ -214,7 +214,7 @@ void stopWithMessage(MenuRun& m, std::string_view text) {
   endProgram(m);
 }
 
-void endProgram(MenuRun& m) {
+void closeRun(MenuRun& m) {
   m.doorMenu.close();
   m.platform.line.close();
   if (m.run.portsChosen) {
@@ -223,6 +223,10 @@ void endProgram(MenuRun& m) {
   }
   clearScreen(m.platform.console);
   m.platform.console.flush();
+}
+
+void endProgram(MenuRun& m) {
+  closeRun(m);
   throw EndOfRun{};
 }
 

@@ -55,8 +55,10 @@ void drawBanner(MenuRun& m);
 std::string statusLine(const MenuRun& m);
 
 [[noreturn]] void stopWithMessage(MenuRun& m, std::string_view text);
-// Closes every file and the line, raises DTR when the registers were chosen,
-// clears the local screen, and ends the run (throws EndOfRun).
+// The closing of a run: closes every file and the line, raises DTR when the
+// registers were chosen, clears the local screen.
+void closeRun(MenuRun& m);
+// closeRun, then ends the run (throws EndOfRun).
 [[noreturn]] void endProgram(MenuRun& m);
 
 }  // namespace vel

@@ -1,5 +1,7 @@
-// The per-node file names of a door menu run.
+// The per-node file names of a door menu run and its look for a file.
 #include "menu/menu_run.h"
+
+#include "common/text_file.h"
 
 namespace vel {
 
@@ -13,6 +15,12 @@ void setNodeFileNames(RunContext* run, const std::string& nodeText) {
   run->pcbSysFile = "PCBOARD" + nodeText + ".SYS";
   run->pcbDatFile = "PCBOARD" + nodeText + ".DAT";
   run->journalFile = "VELJRNL" + nodeText;
+}
+
+bool fileExists(MenuRun& m, const std::string& name) {
+  bool exists = false;
+  check(fileExists(m.platform.files, name, &exists));
+  return exists;
 }
 
 }  // namespace vel

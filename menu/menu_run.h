@@ -58,6 +58,7 @@ struct RunContext {
 // Builds the per-node file names of run from nodeText.
 void setNodeFileNames(RunContext* run, const std::string& nodeText);
 
+
 // One run of the door menu.
 struct MenuRun {
   explicit MenuRun(Platform& p) : platform(p) {}
@@ -72,6 +73,11 @@ struct MenuRun {
 
   bool remote() const { return caller.comNumber != 0; }
 };
+
+// Whether name exists on the run's file system. Any other failure of the
+// look (a missing directory, an unmapped drive) raises ProgramFailure, which
+// ends the run with the failure report.
+bool fileExists(MenuRun& m, const std::string& name);
 
 }  // namespace vel
 

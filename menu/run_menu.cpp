@@ -18,23 +18,22 @@ int runMenu(Platform& platform, const std::vector<std::string>& args) {
   MenuRun m(platform);
   int status = 0;
   try {
-    try {
-      startUp(m, args);
-      checkCarrier(m);
-      const DoorRecord door = runDoorMenu(m);
-      handOffDoor(m, door);
-    } catch (const ProgramFailure& failure) {
-      // The host's batch runs any RCTTY<n>.BAT it finds: after a failure
-      // report none may start a door (one written by this run before the
-      // failure, or an earlier run's that start-up did not get to remove).
-      if (!m.run.doorBatchFile.empty()) platform.files.remove(m.run.doorBatchFile);
-      printLocalLine(m, failureReport(failure.status));
-      platform.console.flush();  // the report stands before the line on a shared terminal
-      platform.errors.writeLine(failureLine("VELPORTA", failure.status));
-      status = 1;
-      endProgram(m);
-    }
+    startUp(m, args);
+    checkCarrier(m);
+    const DoorRecord door = runDoorMenu(m);
+    handOffDoor(m, door);
+  } catch (const ProgramFailure& failure) {
+    // The host's batch runs any RCTTY<n>.BAT it finds: after a failure
+    // report none may start a door (one written by this run before the
+    // failure, or an earlier run's that start-up did not get to remove).
+    if (!m.run.doorBatchFile.empty()) platform.files.remove(m.run.doorBatchFile);
+    printLocalLine(m, failureReport(failure.status));
+    platform.console.flush();  // the report stands before the line on a shared terminal
+    platform.errors.writeLine(failureLine("VELPORTA", failure.status));
+    status = 1;
+    closeRun(m);
   } catch (const EndOfRun&) {
+    // endProgram has closed the run.
   }
   return status;
 }

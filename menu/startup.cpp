@@ -186,14 +186,15 @@ void readResumeFile(MenuRun& m) {
   }
 }
 
-bool buildLineSettings(const std::string& baudLine, std::string* lineSettings) {
+Status buildLineSettings(const std::string& baudLine, std::string* lineSettings) {
+  lineSettings->clear();
   const std::string b = trimLeft(baudLine);
   const size_t blank = b.find(' ');
-  if (blank == std::string::npos) return false;
+  if (blank == std::string::npos) return Status();
   const size_t after = b.size() - blank - 1;
-  if (after < 5) raiseFailure(kIllegalFunctionCall, "line settings: " + baudLine);
+  if (after < 5) return Status::failure(kIllegalFunctionCall, "line settings: " + baudLine);
   *lineSettings = b.substr(0, blank) + "," + b.substr(b.size() - (after - 5));
-  return true;
+  return Status();
 }
 
 void startUp(MenuRun& m, const std::vector<std::string>& args) {
@@ -204,14 +205,14 @@ void startUp(MenuRun& m, const std::vector<std::string>& args) {
 
   setNodeFileNames(&run, nodeTextFromArgs(args));
   check(readNodeConfig(p.files, run.nodeText, &m.config));
-  if (fileExists(p.files, run.doorBatchFile)) check(p.files.remove(run.doorBatchFile));
+  if (fileExists(m, run.doorBatchFile)) check(p.files.remove(run.doorBatchFile));
 
-  if (fileExists(p.files, run.resumeFile)) {
+  if (fileExists(m, run.resumeFile)) {
     readResumeFile(m);
   } else {
     readDoorInfo(m);
     computeExpiry(m);
-    if (fileExists(p.files, "VELACCS")) applySecurityOverride(m);
+    if (fileExists(m, "VELACCS")) applySecurityOverride(m);
     writeResumeFile(m);
   }
   c.comNumber = c.comPort.empty() ? 0 : lineValue(c.comPort.substr(c.comPort.size() - 1));
@@ -222,7 +223,8 @@ void startUp(MenuRun& m, const std::vector<std::string>& args) {
   if (c.comNumber <= 0) showCredits(m);
   checkTime(m);
 
-  if (!buildLineSettings(c.baudLine, &c.lineSettings)) endProgram(m);
+  check(buildLineSettings(c.baudLine, &c.lineSettings));
+  if (c.lineSettings.empty()) endProgram(m);
 
   // COM1 has the first serial port's registers; every other number, 0
   // included, the second port's.

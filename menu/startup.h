@@ -34,10 +34,11 @@ void writeResumeFile(MenuRun& m);
 void readResumeFile(MenuRun& m);
 
 // "9600 BAUD,N,8,1" gives "9600,N,8,1": the text before the first blank, a
-// comma, and what follows the blank and the five characters after it. False
-// when the text holds no blank; kIllegalFunctionCall when fewer than five
-// characters follow the blank.
-bool buildLineSettings(const std::string& baudLine, std::string* lineSettings);
+// comma, and what follows the blank and the five characters after it.
+// lineSettings is left empty when the text holds no blank (start-up then ends
+// the run quietly); kIllegalFunctionCall when fewer than five characters
+// follow the blank.
+Status buildLineSettings(const std::string& baudLine, std::string* lineSettings);
 
 // Every start-up step up to the door menu, in order: file names, node
 // configuration, old RCTTY<n>.BAT removed, the caller's data, the node's lock

@@ -197,29 +197,22 @@ TEST(Startup, SecurityOverrideOnTheFirstRun) {
 TEST(Startup, LineSettingsFromTheBaudLine) {
   struct Case {
     const char* baudLine;
-    bool ok;
-    const char* settings;
+    int code;
+    const char* settings;  // empty: the run ends quietly
   } cases[] = {
-      {"9600 BAUD,N,8,1", true, "9600,N,8,1"},
-      {"  2400 BAUD,E,7,1", true, "2400,E,7,1"},
-      {"19200 BAUD,N,8,1 ", true, "19200,N,8,1 "},
-      {"9600 BAUD,", true, "9600,"},
-      {"9600", false, ""},
-      {"", false, ""},
+      {"9600 BAUD,N,8,1", 0, "9600,N,8,1"},
+      {"  2400 BAUD,E,7,1", 0, "2400,E,7,1"},
+      {"19200 BAUD,N,8,1 ", 0, "19200,N,8,1 "},
+      {"9600 BAUD,", 0, "9600,"},
+      {"9600", 0, ""},
+      {"", 0, ""},
+      {"9600 BAUD", kIllegalFunctionCall, ""},  // four characters after the blank
   };
   for (const auto& c : cases) {
-    std::string settings;
-    EXPECT_EQ(buildLineSettings(c.baudLine, &settings), c.ok) << c.baudLine;
-    if (c.ok) {
-      EXPECT_EQ(settings, c.settings) << c.baudLine;
-    }
-  }
-  std::string settings;
-  try {
-    buildLineSettings("9600 BAUD", &settings);
-    ADD_FAILURE() << "four characters after the blank";
-  } catch (const ProgramFailure& f) {
-    EXPECT_EQ(f.status.code(), kIllegalFunctionCall);
+    SCOPED_TRACE(c.baudLine);
+    std::string settings = "OLD";
+    EXPECT_EQ(buildLineSettings(c.baudLine, &settings).code(), c.code);
+    EXPECT_EQ(settings, c.settings);
   }
 }
 

@@ -50,6 +50,12 @@ void removeIfThere(FileSystem& fs, const std::string& name) {
 
 }  // namespace
 
+bool fileExists(FileSystem& fs, const std::string& name) {
+  bool exists = false;
+  check(fileExists(fs, name, &exists));
+  return exists;
+}
+
 std::string workFileName(const std::string& name) {
   const size_t part = name.find_last_of("\\/:");
   const size_t start = part == std::string::npos ? 0 : part + 1;

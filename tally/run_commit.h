@@ -32,6 +32,10 @@ struct RunCommit {
   // USERSTAT.$$$ always replaces USERSTAT, and TEMP.FIL is removed.
 };
 
+// Whether name exists; any failure of the look but not-found raises
+// ProgramFailure, which stops the run with the platform's message.
+bool fileExists(FileSystem& fs, const std::string& name);
+
 // The work file beside name: the last part's extension becomes "$$$"
 // (C:\RBBS\BULLET.TXT -> C:\RBBS\BULLET.$$$, BULLET -> BULLET.$$$).
 std::string workFileName(const std::string& name);

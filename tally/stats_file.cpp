@@ -7,6 +7,7 @@
 
 #include "common/plain_text.h"
 #include "common/text_file.h"
+#include "tally/run_commit.h"
 
 namespace vel {
 namespace {

@@ -17,6 +17,14 @@
 namespace vel {
 namespace {
 
+// Whether name exists; any failure of the look but not-found raises
+// ProgramFailure, which stops the run with the platform's message.
+bool fileExists(FileSystem& fs, const std::string& name) {
+  bool exists = false;
+  check(fileExists(fs, name, &exists));
+  return exists;
+}
+
 // The prompt, one blank, and the typed line without the blanks around it.
 // False when the input has ended.
 bool ask(Platform& p, std::string_view prompt, std::string* answer) {
