@@ -17,20 +17,36 @@ struct Fixture : testing::MenuFixture {
     m.caller.endMinute = 21 * 60 + 45;
     fake.clock.set("01-15-1990", "21:00:00");
   }
-  void makeRemote() {
-    m.caller.comPort = "COM2";
-    m.caller.comNumber = 2;
-    m.caller.lineSettings = "2400,N,8,1";
-    fake.line.open("COM2:2400,N,8,1");
-  }
 };
 
-TEST(CallerIo, StatusLineOfTheFrame) {
-  Fixture f;
-  f.m.caller.minutesRemaining = 45;
-  EXPECT_EQ(statusLine(f.m), "= SEC LVL: 100" + std::string(15, ' ') + "ARENAS FOR THE BRAVE" +
-                                 std::string(15, ' ') + "TIME LEFT: 45 =");
-  EXPECT_EQ(statusLine(f.m).size(), 79u);
+TEST(CallerIo, StatusLineCentresTheTitle) {
+  struct Case {
+    float level;
+    float minutes;
+    std::string title;
+    std::string line;
+  } cases[] = {
+      {100, 45, "ARENAS FOR THE BRAVE",
+       "= SEC LVL: 100               ARENAS FOR THE BRAVE               TIME LEFT: 45 ="},
+      // An odd number of blanks around the title puts the extra one after it.
+      {50, 5, "DOORS",
+       "= SEC LVL: 50                        DOORS                       TIME LEFT: 5 ="},
+      {-3, 1440, "",
+       "= SEC LVL:-3                                                  TIME LEFT: 1440 ="},
+      // A long title keeps its place while blanks remain beside it; one
+      // longer still pushes the right end out.
+      {50, 45, "THE TITLE OF THE DOORS OF THE VELMORA'S LAIR BBS",
+       "= SEC LVL: 50  THE TITLE OF THE DOORS OF THE VELMORA'S LAIR BBS TIME LEFT: 45 ="},
+      {50, 45, std::string(81, 'T'), "= SEC LVL: 50" + std::string(81, 'T') + "TIME LEFT: 45 ="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Fixture f;
+    f.m.caller.securityLevel = c.level;
+    f.m.caller.minutesRemaining = c.minutes;
+    f.m.config.doorsTitle = c.title;
+    EXPECT_EQ(statusLine(f.m), c.line);
+  }
 }
 
 TEST(CallerIo, BannerGoesToBothScreens) {
@@ -38,20 +54,35 @@ TEST(CallerIo, BannerGoesToBothScreens) {
   f.makeRemote();
   f.m.caller.minutesRemaining = 45;
   drawBanner(f.m);
-  const std::string rule(79, '=');
-  const std::string frame = "\f\r\n" + rule + "\r\n" + "=" + std::string(31, ' ') +
-                            "VELPORTA  V4.0" + std::string(32, ' ') + "=\r\n" + "=" +
-                            std::string(29, ' ') + "THE VELMORA'S LAIR" + std::string(30, ' ') +
-                            "=\r\n" + statusLine(f.m) + "\r\n" + rule + "\r\n\r\n";
+  const std::string frame =
+      "\f\r\n"
+      "===============================================================================\r\n"
+      "=                               VELPORTA  V4.0                                =\r\n"
+      "=                             THE VELMORA'S LAIR                              =\r\n"
+      "= SEC LVL: 100               ARENAS FOR THE BRAVE               TIME LEFT: 45 =\r\n"
+      "===============================================================================\r\n"
+      "\r\n";
   EXPECT_EQ(f.fake.line.sent, frame);
   EXPECT_EQ(f.fake.console.output, "\f\r\n\x1b[2J" + frame.substr(3));
 }
 
-TEST(CallerIo, LongBbsNameStandsBetweenTheBorders) {
-  Fixture f;
-  f.m.caller.bbsName = std::string(80, 'X');
-  drawBanner(f.m);
-  EXPECT_NE(f.fake.console.output.find("\r\n=" + std::string(80, 'X') + "=\r\n"), std::string::npos);
+TEST(CallerIo, BbsNameCentredBetweenTheBorders) {
+  struct Case {
+    std::string name;
+    std::string line;
+  } cases[] = {
+      {"ABC", "=                                     ABC                                     ="},
+      {"ABCD", "=                                    ABCD                                     ="},
+      {std::string(77, 'X'), "=" + std::string(77, 'X') + "="},
+      {std::string(80, 'X'), "=" + std::string(80, 'X') + "="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.m.caller.bbsName = c.name;
+    drawBanner(f.m);
+    EXPECT_EQ(testing::linesOf(f.fake.console.output).at(3), c.line);
+  }
 }
 
 TEST(CallerIo, ReadLineEchoesAndCorrects) {

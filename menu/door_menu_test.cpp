@@ -9,11 +9,35 @@ namespace vel {
 namespace {
 
 using testing::blanks;
-using testing::doorLine;
 using testing::MenuFixture;
 
 const std::string kPagePrompt = "Enter Selection (or CR for more or 'E' to exit): ";
 const std::string kLastPrompt = "Enter Selection (or 'R' to relist or 'E' to exit): ";
+
+// The door lines of numberedDoors as the menu lists them: the numbers end
+// in one column, the descriptions keep their 33 characters.
+const std::string kDoorLines[] = {
+    "                 1  DOOR 1                           ",
+    "                 2  DOOR 2                           ",
+    "                 3  DOOR 3                           ",
+    "                 4  DOOR 4                           ",
+    "                 5  DOOR 5                           ",
+    "                 6  DOOR 6                           ",
+    "                 7  DOOR 7                           ",
+    "                 8  DOOR 8                           ",
+    "                 9  DOOR 9                           ",
+    "                10  DOOR 10                          ",
+    "                11  DOOR 11                          ",
+    "                12  DOOR 12                          ",
+    "                13  DOOR 13                          ",
+    "                14  DOOR 14                          ",
+    "                15  DOOR 15                          ",
+    "                16  DOOR 16                          ",
+    "                17  DOOR 17                          ",
+    "                18  DOOR 18                          ",
+    "                19  DOOR 19                          ",
+    "                20  DOOR 20                          ",
+};
 
 // A remote caller at level 50 before node 1's menu of the given doors; what
 // the caller types comes over the line.
@@ -41,12 +65,14 @@ struct Menu : MenuFixture {
     }
     return 0;
   }
-  std::string lines(int from, int to) const {
+  // Door lines from to to of kDoorLines, each with its line end.
+  static std::string lines(int from, int to) {
     std::string out;
-    for (int i = from; i <= to; ++i) out += doorLine(i, doors[static_cast<size_t>(i - 1)]);
+    for (int i = from; i <= to; ++i) out += kDoorLines[i - 1] + "\r\n";
     return out;
   }
-  std::string frame() const { return testing::frameText(m); }
+  // The frame with 45 minutes left.
+  static std::string frame() { return testing::velmoraFrame(testing::kStatusLeft45); }
   std::vector<DoorRecord> doors;
 };
 
@@ -141,7 +167,8 @@ TEST(DoorMenu, DoorNumbersFrom100OnStandOneColumnFurtherRight) {
                                  blanks(15) + " 100  DOOR 100" + blanks(25),
                                  blanks(15) + " 105  DOOR 105" + blanks(25)})
     EXPECT_NE(sent.find("\r\n" + line + "\r\n"), std::string::npos) << line;
-  EXPECT_NE(sent.find(doorLine(105, f.doors[104]) + "\r\n" + blanks(15) + kLastPrompt),
+  EXPECT_NE(sent.find("\r\n" + blanks(15) + " 105  DOOR 105" + blanks(25) + "\r\n\r\n" +
+                      blanks(15) + kLastPrompt),
             std::string::npos);
 }
 

@@ -60,23 +60,25 @@ inline void writeDoors(const TempDir& dir, const std::string& name,
   dir.write(name, bytes);
 }
 
-// The status frame as it goes out on the line (without the local clear).
-inline std::string frameText(const MenuRun& m) {
-  const std::string rule(79, '=');
-  const std::string& name = m.caller.bbsName;
-  long t = 77 - static_cast<long>(name.size());
-  if (t < 0) t = 0;
-  const long l = t / 2;
-  return "\f\r\n" + crlf({rule, "=" + blanks(31) + "VELPORTA  V4.0" + blanks(32) + "=",
-                          "=" + blanks(static_cast<size_t>(l)) + name +
-                              blanks(static_cast<size_t>(t - l)) + "=",
-                          statusLine(m), rule, ""});
+// The status frame of THE VELMORA'S LAIR as it goes out on the line (the
+// local screen clears with its own sequence after the form feed instead),
+// with the status line given.
+inline std::string velmoraFrame(const std::string& statusLine) {
+  return "\f\r\n"
+         "===============================================================================\r\n"
+         "=                               VELPORTA  V4.0                                =\r\n"
+         "=                             THE VELMORA'S LAIR                              =\r\n" +
+         statusLine +
+         "\r\n"
+         "===============================================================================\r\n"
+         "\r\n";
 }
 
-// The door line of door n as the menu lists it.
-inline std::string doorLine(int n, const DoorRecord& door) {
-  return blanks(n < 10 ? 16 : 15) + " " + std::to_string(n) + "  " + door.description + "\r\n";
-}
+// Status lines of ARENAS FOR THE BRAVE for a caller at level 50.
+inline const std::string kStatusLeft45 =
+    "= SEC LVL: 50                ARENAS FOR THE BRAVE               TIME LEFT: 45 =";
+inline const std::string kStatusLeft55 =
+    "= SEC LVL: 50                ARENAS FOR THE BRAVE               TIME LEFT: 55 =";
 
 // A fake platform whose file system is the real one over its scratch
 // directory, wrapped so that a test can fail chosen files.
@@ -86,11 +88,21 @@ struct MenuFixture {
     return Platform{fake.clock, fake.console, fake.keyboard,     fake.line,
                     faulty,     fake.waiter,  fake.inheritedLine, fake.errors};
   }
+  // The caller is remote on COM<port> with the host's baud line, the line
+  // open at the settings start-up takes from it ("2400 BAUD,N,8,1" gives
+  // "2400,N,8,1").
+  void makeRemote(int port = 2, const std::string& baudLine = "2400 BAUD,N,8,1") {
+    m.caller.comPort = "COM" + std::to_string(port);
+    m.caller.comNumber = static_cast<float>(port);
+    m.caller.baudLine = baudLine;
+    const size_t blank = baudLine.find(' ');
+    m.caller.lineSettings = baudLine.substr(0, blank) + "," + baudLine.substr(blank + 6);
+    fake.line.open(m.caller.comPort + ":" + m.caller.lineSettings);
+  }
   // Remote caller JOHN DOE at level 50 on COM2 at 2400, node 1, whose time
   // ends at endMinute on 01-15-1990.
   void remoteJohnDoe(float endMinute) {
-    m.caller.comPort = "COM2";
-    m.caller.comNumber = 2;
+    makeRemote();
     m.caller.securityLevel = 50;
     m.caller.firstName = "JOHN";
     m.caller.lastName = "DOE";
@@ -99,7 +111,6 @@ struct MenuFixture {
     m.caller.endMinute = endMinute;
     m.run.nodeText = "1";
     m.run.nodeNumber = 1;
-    fake.line.open("COM2:2400,N,8,1");
   }
   // Runs f and reports whether the run ended through endProgram.
   template <class F>

@@ -28,14 +28,12 @@ struct WholeRun : MenuFixture {
     return runMenu(platform, args);
   }
   // The menu page as the caller sees it, 55 minutes left.
-  std::string page() {
-    MenuRun shown(platform);
-    shown.caller.bbsName = "THE VELMORA'S LAIR";
-    shown.caller.securityLevel = 50;
-    shown.caller.minutesRemaining = 55;
-    shown.config.doorsTitle = "ARENAS FOR THE BRAVE";
-    return testing::frameText(shown) + testing::doorLine(1, doors[0]) +
-           testing::doorLine(2, doors[1]) + "\r\n" + blanks(16) + kLastPrompt;
+  static std::string page() {
+    return testing::velmoraFrame(testing::kStatusLeft55) +
+           "                 1  DOOR 1                           \r\n"
+           "                 2  DOOR 2                           \r\n"
+           "\r\n"
+           "                " + kLastPrompt;
   }
   std::vector<DoorRecord> doors;
 };

@@ -38,20 +38,13 @@ void writeNode(const testing::TempDir& dir, int n, const std::string& comPort, i
   testing::writeDoors(dir, "VELLIST" + t + ".DEF", doors);
 }
 
-// The menu page of node 1 as the caller sees it, with minutes left.
-std::string menuPage(int minutesLeft) {
-  testing::FakePlatform fake;
-  Platform platform = fake.platform();
-  MenuRun shown(platform);
-  shown.caller.bbsName = "THE VELMORA'S LAIR";
-  shown.caller.securityLevel = 50;
-  shown.caller.minutesRemaining = static_cast<float>(minutesLeft);
-  shown.config.doorsTitle = "ARENAS FOR THE BRAVE";
-  auto doors = testing::numberedDoors(3);
-  doors[0].description = testing::makeDoor(10, "ARENA OF DEATH").description;
-  return testing::frameText(shown) + testing::doorLine(1, doors[0]) + testing::doorLine(2, doors[1]) +
-         testing::doorLine(3, doors[2]) + "\r\n" + blanks(16) + kLastPrompt;
-}
+// The menu page of node 1 as the caller sees it, 55 minutes left.
+const std::string kMenuPage = testing::velmoraFrame(testing::kStatusLeft55) +
+                              "                 1  ARENA OF DEATH                   \r\n"
+                              "                 2  DOOR 2                           \r\n"
+                              "                 3  DOOR 3                           \r\n"
+                              "\r\n"
+                              "                " + kLastPrompt;
 
 bool contains(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -102,7 +95,7 @@ TEST(VelportaProcess, LocalCallerOnTheTerminal) {
 
   const auto lines = testing::linesOf(tty.output());
   EXPECT_TRUE(contains(lines, "That door is only available from 08:00 to 17:00 please try then.")) << tty.output();
-  for (const std::string& line : testing::linesOf(menuPage(55))) {
+  for (const std::string& line : testing::linesOf(kMenuPage)) {
     if (line.empty() || line == "\f" || line.find("Enter Selection") != std::string::npos) continue;
     EXPECT_TRUE(contains(lines, line) || tty.output().find(line + "\r\n") != std::string::npos) << line;
   }
@@ -125,15 +118,15 @@ TEST(VelportaProcess, RemoteCallerOnTheLine) {
   Pty& line = *child.line();
   ASSERT_TRUE(line.waitFor(kLastPrompt)) << line.output();
   // The caller sees the frame and the doors, and the menu after a refusal.
-  EXPECT_EQ(line.output(), menuPage(55));
+  EXPECT_EQ(line.output(), kMenuPage);
   line.type("2\r");
-  ASSERT_TRUE(line.waitFor("please try then.\r\n" + menuPage(55))) << line.output();
+  ASSERT_TRUE(line.waitFor("please try then.\r\n" + kMenuPage)) << line.output();
   line.type("E\r");
   ASSERT_TRUE(line.waitFor("E\r")) << line.output();  // the echo after the prompt
   ASSERT_TRUE(child.waitExit());
-  EXPECT_EQ(line.output(), menuPage(55) + "2\r" + "\r\n\r\n" +
+  EXPECT_EQ(line.output(), kMenuPage + "2\r" + "\r\n\r\n" +
                                "That door is only available from 08:00 to 17:00 please try then.\r\n" +
-                               menuPage(55) + "E\r");
+                               kMenuPage + "E\r");
   // The local screen (not a terminal) shows what the caller saw.
   const std::string local = dir.read("screen.out");
   EXPECT_EQ(local, line.output() + "\f\r\n");
@@ -215,7 +208,7 @@ TEST(VelportaProcess, ClosedStandardDescriptors) {
     line.type("E\r");
     ASSERT_TRUE(line.waitFor("E\r")) << line.output();
     ASSERT_TRUE(child.waitExit());
-    EXPECT_EQ(line.output(), menuPage(55) + "E\r");
+    EXPECT_EQ(line.output(), kMenuPage + "E\r");
     EXPECT_EQ(dir.read("VELLIST1.DEF"), doors);
     EXPECT_EQ(dir.read("rc.txt"), "0\n");
   }
@@ -231,7 +224,7 @@ TEST(VelportaProcess, LocalScreenPipeWhoseReaderHasGone) {
   Pty& line = *child.line();
   ASSERT_TRUE(line.waitFor(kLastPrompt)) << line.output();
   line.type("2\r");
-  ASSERT_TRUE(line.waitFor("please try then.\r\n" + menuPage(55))) << line.output();
+  ASSERT_TRUE(line.waitFor("please try then.\r\n" + kMenuPage)) << line.output();
   line.type("E\r");
   ASSERT_TRUE(line.waitFor("E\r")) << line.output();
   ASSERT_TRUE(child.waitExit());

@@ -61,16 +61,6 @@ struct DropFixture : testing::MenuFixture {
     minutesLeftAt(clock, minutes);
   }
 
-  // A remote caller on COMn with the host's baud line ("2400 BAUD,N,8,1").
-  void makeRemote(int port, const std::string& baudLine) {
-    m.caller.comPort = "COM" + std::to_string(port);
-    m.caller.comNumber = static_cast<float>(port);
-    m.caller.baudLine = baudLine;
-    const size_t blank = baudLine.find(' ');
-    m.caller.lineSettings = baudLine.substr(0, blank) + "," + baudLine.substr(blank + 6);
-    fake.line.open(m.caller.comPort + ":" + m.caller.lineSettings);
-  }
-
   // Callers that the tests of several drop files share.
   // With ANSI, on node 3 and COM2 at 2400 E,7,1, the run started at 21:07:45
   // and 37 minutes left at 21:10, the host runner's line on descriptor 7, the
