@@ -25,6 +25,7 @@ TEST(Mbf, EncodesTheTableOfValues) {
       {49500.0f, {0x00, 0x5C, 0x41, 0x90}},
   };
   for (const MbfCase& c : cases) {
+    SCOPED_TRACE(c.value);
     std::array<uint8_t, 4> got{0xEE, 0xEE, 0xEE, 0xEE};
     ASSERT_TRUE(encodeMbfSingle(got.data(), c.value)) << c.value;
     EXPECT_EQ(got, c.bytes) << c.value;

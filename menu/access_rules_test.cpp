@@ -80,6 +80,7 @@ TEST(AccessRules, UserNameFileWithAliasNames) {
       {"BOB", "SMITH", false, "", ""},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.first << " " << c.last);
     Access f;
     f.fake.dir.write("GAMERS.LST", list);
     f.door.useUserNameFile = "Y";
@@ -142,6 +143,7 @@ TEST(AccessRules, TimeWindowComparesTheClockAsHoursAndMinutes) {
       {"     ", "17:00", "20:00:00", true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.start << "-" << c.end << " at " << c.now);
     Access f;
     f.fake.clock.set("01-15-1990", c.now);
     f.m.caller.endMinute = 24 * 60;
@@ -165,6 +167,7 @@ TEST(AccessRules, MessageCallRatioFromUserStat) {
       {"JOHN DOE", 10, 2.0f, true},  {"JOHN DOE", 10, 2.5f, true},  {"JANE ROE", 10, 0.0f, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.name << " " << c.calls << " " << c.ratio);
     Access f;
     ::mkdir(f.fake.dir.file("RBBS").c_str(), 0755);
     f.fake.dir.write("RBBS/USERSTAT", f.stat("JANE SMITH", 4, 9) + f.stat(c.name, c.calls, c.ratio));
@@ -198,6 +201,7 @@ TEST(AccessRules, RatioRulePassesWithoutStatistics) {
       {"no USERSTAT", "OTHER\\MESSAGES", 50, false},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     Access f;
     ::mkdir(f.fake.dir.file("RBBS").c_str(), 0755);
     ::mkdir(f.fake.dir.file("OTHER").c_str(), 0755);
@@ -226,6 +230,7 @@ TEST(AccessRules, AnsiQuestion) {
     bool pass;
   } cases[] = {{"Y\r", true}, {"yes\r", true}, {"N\r", false}, {"\r", false}, {" Y\r", false}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
     Access f;
     f.door.ansiRequired = "Y";
     EXPECT_EQ(f.check(c.answer), c.pass) << c.answer;
@@ -276,6 +281,7 @@ TEST(AccessRules, LockIsTakenWhenNoOtherNodeHoldsTheDoor) {
        padded("ARENA OF DEATH") + padded("ARENA")},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     Access f;
     f.door.lockDoor = "Y";
     f.m.run.nodeNumber = c.node;

@@ -152,6 +152,7 @@ TEST(DoorMenu, SelectionRoundsHalfToEvenAndRangesUseTheTypedValue) {
       {5, "1", 1}, {5, "e", 0},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.doors << " doors, '" << c.answer << "'");
     Menu f(testing::numberedDoors(c.doors));
     const std::string fallback = c.doors == 20 ? "19\r" : "4\r";
     EXPECT_EQ(f.choose(c.answer + "\r" + fallback), c.door) << c.doors << " '" << c.answer << "'";
@@ -165,8 +166,10 @@ TEST(DoorMenu, DoorNumbersFrom100OnStandOneColumnFurtherRight) {
   for (const std::string& line : {blanks(16) + " 9  DOOR 9" + blanks(27), blanks(15) + " 10  DOOR 10" + blanks(26),
                                  blanks(15) + " 99  DOOR 99" + blanks(26),
                                  blanks(15) + " 100  DOOR 100" + blanks(25),
-                                 blanks(15) + " 105  DOOR 105" + blanks(25)})
-    EXPECT_NE(sent.find("\r\n" + line + "\r\n"), std::string::npos) << line;
+                                 blanks(15) + " 105  DOOR 105" + blanks(25)}) {
+    SCOPED_TRACE(line);
+    EXPECT_NE(sent.find("\r\n" + line + "\r\n"), std::string::npos);
+  }
   EXPECT_NE(sent.find("\r\n" + blanks(15) + " 105  DOOR 105" + blanks(25) + "\r\n\r\n" +
                       blanks(15) + kLastPrompt),
             std::string::npos);

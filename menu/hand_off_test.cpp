@@ -53,6 +53,7 @@ TEST(HandOff, DoorBatchForms) {
       {"no command", "", true, "N", "", "", "DOORS.BAT", " 1\r\nDOORS.BAT\r\n"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     DropFixture f;
     if (c.remote) f.makeRemote(2, "2400 BAUD,N,8,1");
     f.m.config.useShell = c.useShell;
@@ -149,6 +150,7 @@ TEST(HandOff, LogEntries) {
            {2, "N", "JOHN DOE ENTERED ARENA OF DEATH AT 01-15-1990 21:05:33\r\n"},
            {1, "Y", "JOHN DOE : COMMAND /C ARENA.BAT : 01-15-1990\r\n"},
            {5, "N", "JOHN DOE : ARENA.BAT : 01-15-1990\r\n"}}) {
+    SCOPED_TRACE(c.logType);
     DropFixture f;
     f.m.config.logType = c.logType;
     f.m.config.useShell = c.useShell;
@@ -196,6 +198,7 @@ TEST(HandOff, DropFileChosenByTheExactType) {
                                          {"QUICK", {"DORINFO1.DEF", "MSGS"}},
                                          {"", {"DORINFO1.DEF", "MSGS"}},
                                          {"RBBS", {"DORINFO1.DEF", "MSGS"}}}) {
+    SCOPED_TRACE(c.bbsType);
     DropFixture f;
     handOff(f, arena(c.bbsType));
     for (const std::string& name : all) {

@@ -250,9 +250,13 @@ TEST(RunMenu, SecondRunOfTheVisitResumes) {
   f.fake.line.incoming = "E\r";
   f.run();
   EXPECT_EQ(f.fake.dir.read("VELNODE1.USR"), resume);
-  EXPECT_NE(f.fake.line.sent.find("= SEC LVL: 50" + blanks(16) + "ARENAS FOR THE BRAVE" + blanks(15) +
-                                  "TIME LEFT: 25 =\r\n"),
-            std::string::npos);
+  EXPECT_EQ(f.fake.line.sent,
+            testing::velmoraFrame(
+                "= SEC LVL: 50                ARENAS FOR THE BRAVE               TIME LEFT: 25 =") +
+                "                 1  DOOR 1                           \r\n"
+                "                 2  DOOR 2                           \r\n"
+                "\r\n"
+                "                " + kLastPrompt + "E\r");
 }
 
 }  // namespace

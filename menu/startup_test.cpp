@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "common/clock_text.h"
-#include "common/number_text.h"
 #include "menu/menu_test_support.h"
 
 namespace vel {
@@ -32,7 +31,10 @@ TEST(Startup, NodeTextIsTheFirstWordOfTheCommandLine) {
   } cases[] = {
       {{"  3 X"}, "3"}, {{"3", "X"}, "3"}, {{"01"}, "01"}, {{}, ""}, {{"  "}, ""}, {{"", "7"}, "7"},
   };
-  for (const auto& c : cases) EXPECT_EQ(nodeTextFromArgs(c.args), c.nodeText);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(nodeTextFromArgs(c.args), c.nodeText);
+  }
 
   RunContext run;
   setNodeFileNames(&run, nodeTextFromArgs({"  3 X"}));
@@ -163,6 +165,7 @@ TEST(Startup, ExpiryIsFiveMinutesBeforeTheHostsLimit) {
       {"00:00:00", 5, 32886, 0},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.time << " " << c.minutesLeft);
     Startup f;
     f.fake.clock.set("01-15-1990", c.time);
     f.m.caller.minutesLeft = c.minutesLeft;
@@ -176,21 +179,23 @@ TEST(Startup, SecurityOverrideOnTheFirstRun) {
   struct Case {
     const char* velaccs;
     float level;
+    const char* levelLine;  // line 8 of the resume file
   } cases[] = {
-      {"john doe,75\r\nEOF,0\r\n", 75},
-      {"JANE ROE,99\r\nJOHN DOE,20\r\nJOHN DOE,30\r\nEOF,0\r\n", 20},
-      {"JANE ROE,99\r\nEOF,0\r\nJOHN DOE,75\r\n", 50},
-      {"\"DOE, JOHN\",75\r\nEOF,\r\n", 50},
+      {"john doe,75\r\nEOF,0\r\n", 75, " 75 "},
+      {"JANE ROE,99\r\nJOHN DOE,20\r\nJOHN DOE,30\r\nEOF,0\r\n", 20, " 20 "},
+      {"JANE ROE,99\r\nEOF,0\r\nJOHN DOE,75\r\n", 50, " 50 "},
+      {"\"DOE, JOHN\",75\r\nEOF,\r\n", 50, " 50 "},
+      {"JOHN DOE,-2.5\r\nEOF,0\r\n", -2.5f, "-2.5 "},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.velaccs);
     Startup f;
     f.fake.dir.write("VELACCS", c.velaccs);
     f.start();
-    EXPECT_EQ(f.m.caller.securityLevel, c.level) << c.velaccs;
-    std::string resume = f.fake.dir.read("VELNODE1.USR");
-    EXPECT_NE(resume.find("\r\n" + printedNumber(c.level) + "\r\nTHE VELMORA'S LAIR"),
-              std::string::npos)
-        << resume;
+    EXPECT_EQ(f.m.caller.securityLevel, c.level);
+    EXPECT_EQ(f.fake.dir.read("VELNODE1.USR"),
+              crlf({"JOHN DOE", " 60 ", " 32886 ", " 1315 ", "COM1", "2400 BAUD,N,8,1", " 0 ",
+                    c.levelLine, "THE VELMORA'S LAIR", "JAMES", "SYSOP"}));
   }
 }
 
@@ -233,6 +238,7 @@ TEST(Startup, UartRegistersByPort) {
       {"COM0", 0, 766, 764}, {"COM1", 1, 1022, 1020}, {"COM2", 2, 766, 764}, {"COM3", 3, 766, 764},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.comPort);
     Startup f(c.comPort);
     f.fake.keyboard.type("\r");  // the credits screen of a local caller
     f.start();
@@ -289,6 +295,7 @@ TEST(Startup, DoorCountFromTheDoorMenuFileLength) {
     int64_t doors;
   } cases[] = {{3 * 104 + 60, 4}, {3 * 104 + 51, 3}, {104, 1}, {52, 1}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
     Startup f;
     f.fake.dir.write("VELLIST1.DEF", std::string(c.bytes, ' '));
     f.start();

@@ -150,7 +150,10 @@ TEST(SetupFiles, ConfigTextIsQuotedOnlyWhereTheFieldRuleWouldCutIt) {
                {"PADDED  ", "\"PADDED  \""},
                {"SAY \"HI\"", "SAY \"HI\""},
                {"", ""}};
-  for (const auto& c : cases) EXPECT_EQ(configText(c.value), c.written) << c.value;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(configText(c.value), c.written);
+  }
 }
 
 TEST_F(SetupFilesTest, NodeNumberZeroThreeIsUsedAsTyped) {

@@ -77,7 +77,10 @@ TEST(PreviousDoor, HalfASlotIsAddedBeforeCounting) {
     int64_t slots;
   } cases[] = {{0, 0},   {63, 0},  {64, 1},  {128, 1},           {340, 3},
                {384, 3}, {447, 3}, {448, 4}, {128 * 2 + 84, 3}, {128 * 2 + 63, 2}};
-  for (const auto& c : cases) EXPECT_EQ(previousSlotCount(c.length), c.slots) << c.length;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    EXPECT_EQ(previousSlotCount(c.length), c.slots);
+  }
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST(CallInfo, BaudCodes) {
                                          {"4800 ", "0"},
                                          {"19200", "0"},
                                          {"     ", "0"}}) {
-    EXPECT_EQ(baudCode(c.speedText), c.code) << c.speedText;
+    SCOPED_TRACE(c.speedText);
+    EXPECT_EQ(baudCode(c.speedText), c.code);
   }
 }
 
@@ -98,7 +99,8 @@ TEST(CallInfo, PriorClock) {
                                          {"12:00:00", 90.5f, "10:29.5"},
                                          // more than a day left: still a time of day
                                          {"10:00:00", 3000, "8:0"}}) {
-    EXPECT_EQ(priorClock(c.clock, c.minutes), c.prior) << c.clock << " " << c.minutes;
+    SCOPED_TRACE(::testing::Message() << c.clock << " " << c.minutes);
+    EXPECT_EQ(priorClock(c.clock, c.minutes), c.prior);
   }
 }
 
@@ -112,7 +114,8 @@ TEST(CallInfo, DataBits) {
                                          {"2400 BAUD,E,", ""},
                                          {"1,2,3 BAUD,N,7,1", "N"},
                                          {"", "8"}}) {
-    EXPECT_EQ(dataBits(c.baudLine), c.bits) << c.baudLine;
+    SCOPED_TRACE(c.baudLine);
+    EXPECT_EQ(dataBits(c.baudLine), c.bits);
   }
 }
 

@@ -46,6 +46,7 @@ TEST(PcbDrop, Pcb14ForARemoteAndALocalCaller) {
   };
   for (const Case& c : std::vector<Case>{{true, "2400 2400 ", "2", "COM2"},
                                          {false, "2400 LOCAL", "0", "COM0"}}) {
+    SCOPED_TRACE(c.comPort);
     PcbFixture f;
     f.makeRemote(2, "2400 BAUD,N,8,1");
     if (!c.remote) {
@@ -94,6 +95,7 @@ TEST(PcbDrop, GraphicsFlagOfBothLayouts) {
   };
   for (const Case& c : std::vector<Case>{
            {0, "NA", " 0"}, {1, "YA", "-1"}, {2, "YA", "-1"}, {-1, "YA", "-1"}}) {
+    SCOPED_TRACE(c.graphicsMode);
     PcbFixture f;
     f.m.caller.graphicsMode = c.graphicsMode;
     writePcbSys14(f.m);
@@ -113,6 +115,7 @@ TEST(PcbDrop, SpeedTextAndEntrySeconds) {
                                          {"115200,N,8,1", "11520"},
                                          {"9600", "     "},
                                          {"", "     "}}) {
+    SCOPED_TRACE(c.lineSettings);
     CallerInfo caller;
     caller.lineSettings = c.lineSettings;
     caller.menuStartTime = "13:45:30";
@@ -155,6 +158,7 @@ TEST(PcbDrop, MinutesAreRoundedToTheNearestWholeNumber) {
   for (const Case& c : std::vector<Case>{{0.4f, bytes({0x25, 0x00})},
                                          {0.5f, bytes({0x26, 0x00})},
                                          {0.75f, bytes({0x26, 0x00})}}) {
+    SCOPED_TRACE(c.extra);
     PcbFixture f;
     f.m.caller.endMinute += c.extra;
     writePcbSys14(f.m);
