@@ -12,13 +12,4 @@ void readListText(FieldReader& r, std::string* value, const std::string& name) {
   if (!s.ok()) raiseFailure(s.code(), name);
 }
 
-void readListNumber(FieldReader& r, float* value, const std::string& name) {
-  Status s = r.readNumber(value);
-  if (s.code() == kInputPastEnd && r.takeEmptyLastField()) {
-    *value = 0;
-    return;
-  }
-  if (!s.ok()) raiseFailure(s.code(), name);
-}
-
 }  // namespace vel

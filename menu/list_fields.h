@@ -1,4 +1,4 @@
-// Fields of the sysop's list files (VELACCS, the doors' user-name files).
+// Fields of the sysop's list files (the doors' user-name files).
 #ifndef VEL_MENU_LIST_FIELDS_H
 #define VEL_MENU_LIST_FIELDS_H
 
@@ -12,7 +12,6 @@ namespace vel {
 // line may end in commas ("EOF,,"): its last field is then empty. Any other
 // end of the text raises ProgramFailure (kInputPastEnd).
 void readListText(FieldReader& r, std::string* value, const std::string& name);
-void readListNumber(FieldReader& r, float* value, const std::string& name);
 
 }  // namespace vel
 
