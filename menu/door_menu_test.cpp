@@ -162,17 +162,29 @@ TEST(DoorMenu, SelectionRoundsHalfToEvenAndRangesUseTheTypedValue) {
 TEST(DoorMenu, DoorNumbersFrom100OnStandOneColumnFurtherRight) {
   Menu f(testing::numberedDoors(105));
   EXPECT_EQ(f.choose("\r\r\r\r\r\rE\r"), 0);
+  // The seventh page: doors 91 to 105.
+  const std::string lastPage =
+      Menu::frame() +
+      "                91  DOOR 91                          \r\n"
+      "                92  DOOR 92                          \r\n"
+      "                93  DOOR 93                          \r\n"
+      "                94  DOOR 94                          \r\n"
+      "                95  DOOR 95                          \r\n"
+      "                96  DOOR 96                          \r\n"
+      "                97  DOOR 97                          \r\n"
+      "                98  DOOR 98                          \r\n"
+      "                99  DOOR 99                          \r\n"
+      "                100  DOOR 100                         \r\n"
+      "                101  DOOR 101                         \r\n"
+      "                102  DOOR 102                         \r\n"
+      "                103  DOOR 103                         \r\n"
+      "                104  DOOR 104                         \r\n"
+      "                105  DOOR 105                         \r\n"
+      "\r\n" +
+      blanks(15) + kLastPrompt + "E\r";
   const std::string& sent = f.fake.line.sent;
-  for (const std::string& line : {blanks(16) + " 9  DOOR 9" + blanks(27), blanks(15) + " 10  DOOR 10" + blanks(26),
-                                 blanks(15) + " 99  DOOR 99" + blanks(26),
-                                 blanks(15) + " 100  DOOR 100" + blanks(25),
-                                 blanks(15) + " 105  DOOR 105" + blanks(25)}) {
-    SCOPED_TRACE(line);
-    EXPECT_NE(sent.find("\r\n" + line + "\r\n"), std::string::npos);
-  }
-  EXPECT_NE(sent.find("\r\n" + blanks(15) + " 105  DOOR 105" + blanks(25) + "\r\n\r\n" +
-                      blanks(15) + kLastPrompt),
-            std::string::npos);
+  ASSERT_GE(sent.size(), lastPage.size());
+  EXPECT_EQ(sent.substr(sent.size() - lastPage.size()), lastPage);
 }
 
 TEST(DoorMenu, RefusalOfAnAccessRuleListsAgain) {
