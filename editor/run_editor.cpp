@@ -15,19 +15,18 @@ std::string editorFailureReport(const Status& failure) {
 int runEditor(Platform& platform, const std::vector<std::string>&) {
   EditorRun e(platform);
   try {
-    try {
-      showTitle(e);
-      selectNode(e);
-      mainMenu(e);
-    } catch (const ProgramFailure& failure) {
-      platform.console.write("\r\n");
-      platform.console.write(editorFailureReport(failure.status));
-      e.doorMenu.close();
-      platform.console.flush();  // the report stands before the line on a shared terminal
-      platform.errors.writeLine(failureLine("VELEDIT", failure.status));
-      return 1;
-    }
+    showTitle(e);
+    selectNode(e);
+    mainMenu(e);
+  } catch (const ProgramFailure& failure) {
+    platform.console.write("\r\n");
+    platform.console.write(editorFailureReport(failure.status));
+    e.doorMenu.close();
+    platform.console.flush();  // the report stands before the line on a shared terminal
+    platform.errors.writeLine(failureLine("VELEDIT", failure.status));
+    return 1;
   } catch (const EditorEnd&) {
+    // endEditor has closed the run.
   }
   return 0;
 }
