@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "common/plain_text.h"
+
 namespace vel::testing {
 
 namespace {
@@ -74,9 +76,7 @@ void Screen::feed(const std::string& bytes) {
 }
 
 std::string Screen::row(int r) const {
-  std::string s = cells_[r - 1];
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
+  return trimRight(cells_[r - 1]);
 }
 
 std::string Screen::rows(int from, int to) const {

@@ -83,9 +83,8 @@ std::string commandLineName(std::string_view name) {
     if (ch == '|' || ch == '<' || ch == '>' || ch == '%' || ch == '&' || ch == '^') continue;
     out.push_back(ch);
   }
-  const size_t first = out.find_first_not_of(' ');
-  if (first == std::string::npos) return "_";
-  out = out.substr(first, out.find_last_not_of(' ') + 1 - first);
+  out = trim(out);
+  if (out.empty()) return "_";
   for (char& ch : out)
     if (ch == ' ') ch = '_';
   return out;

@@ -1,9 +1,9 @@
 // DORINFO<n>.DEF as the host writes it.
 #include "tools/bbshost/door_info_file.h"
 
-#include <cctype>
 
 #include "common/number_text.h"
+#include "common/plain_text.h"
 #include "common/text_file.h"
 
 namespace vel {
@@ -15,12 +15,9 @@ std::string cleanCallerText(std::string_view text, size_t width) {
     if (u < 32 || u == 127) continue;
     out += c;
   }
-  const size_t first = out.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  out = out.substr(first, out.find_last_not_of(' ') - first + 1);
+  out = trim(out);
   if (out.size() > width) out.resize(width);
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+  return trimRight(out);
 }
 
 std::string cleanName(std::string_view text) {
@@ -29,9 +26,7 @@ std::string cleanName(std::string_view text) {
   std::string kept;
   for (char c : text)
     if (c != '%') kept += c;
-  std::string name = cleanCallerText(kept, kNameWidth);
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return name;
+  return upperCase(cleanCallerText(kept, kNameWidth));
 }
 
 std::string doorInfoFileName(int node) { return "DORINFO" + std::to_string(node) + ".DEF"; }

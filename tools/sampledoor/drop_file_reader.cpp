@@ -10,21 +10,11 @@
 #include "common/dos_path.h"
 #include "common/mbf.h"
 #include "common/number_text.h"
+#include "common/plain_text.h"
 #include "common/text_file.h"
 
 namespace vel {
 namespace {
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  const size_t first = s.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : s.substr(first);
-}
 
 // COMn: the value of the last character, as the door menu reads it.
 int comNumberOf(const std::string& comPort) {
@@ -53,12 +43,12 @@ Status readPcBoard(FileSystem& fs, const std::string& name, DoorCaller* caller) 
   // Version 14 opens with "-1 0 0 0N 0", version 12 with "-1 0 0 0 0".
   if (bytes[8] == 'N') {
     caller->ansi = bytes.compare(11, 2, "YA") == 0;
-    caller->name = trimmed(decodeText(b, 84, 25));
+    caller->name = trim(decodeText(b, 84, 25));
     caller->minutesLeft = decodeInt16(b, 61);
     caller->comNumber = comNumberOf(bytes.substr(125, 1));
     return Status();
   }
-  caller->name = trimmed(decodeText(b, 14, 27));
+  caller->name = trim(decodeText(b, 14, 27));
   caller->ansi = bytes.compare(56, 2, "-1") == 0;
   caller->minutesLeft = static_cast<int>(std::lround(decodeMbfSingle(b, 76) / 60));
   std::string dat = name;
@@ -75,7 +65,7 @@ Status readPcBoard(FileSystem& fs, const std::string& name, DoorCaller* caller) 
 DropKind dropKindOf(const std::string& name) {
   const DosPath p = parseDosPath(name);
   if (p.components.empty()) return DropKind::kUnknown;
-  const std::string last = upper(p.components.back());
+  const std::string last = upperCase(p.components.back());
   auto is = [&](const char* prefix, const char* suffix) {
     const std::string pre(prefix), suf(suffix);
     return last.size() > pre.size() + suf.size() && last.rfind(pre, 0) == 0 &&
@@ -96,7 +86,7 @@ Status readDropFile(FileSystem& fs, const std::string& name, DoorCaller* caller)
     case DropKind::kDorInfo:
       s = readLines(fs, name, 12, &lines);
       if (!s.ok()) return s;
-      caller->name = trimmed(lines[6] + " " + lines[7]);
+      caller->name = trim(lines[6] + " " + lines[7]);
       caller->comNumber = comNumberOf(lines[3]);
       caller->ansi = numericValue(lines[9]) != 0;
       caller->minutesLeft = static_cast<int>(numericValue(lines[11]));
@@ -104,7 +94,7 @@ Status readDropFile(FileSystem& fs, const std::string& name, DoorCaller* caller)
     case DropKind::kCalInfo:
       s = readLines(fs, name, 29, &lines);
       if (!s.ok()) return s;
-      caller->name = trimmed(lines[0]);
+      caller->name = trim(lines[0]);
       caller->minutesLeft = static_cast<int>(numericValue(lines[4]));
       caller->ansi = lines[5] == "COLOR";
       caller->comNumber = comNumberOf(lines[28]);
@@ -116,7 +106,7 @@ Status readDropFile(FileSystem& fs, const std::string& name, DoorCaller* caller)
       s = readLines(fs, name, 52, &lines);
       if (!s.ok()) return s;
       caller->comNumber = lines[0].size() >= 4 ? comNumberOf(lines[0].substr(0, 4)) : 0;
-      caller->name = trimmed(lines[9]);
+      caller->name = trim(lines[9]);
       caller->minutesLeft = static_cast<int>(numericValue(lines[18]));
       caller->ansi = lines[19] == "GR";
       return Status();
@@ -124,7 +114,7 @@ Status readDropFile(FileSystem& fs, const std::string& name, DoorCaller* caller)
       s = readLines(fs, name, 11, &lines);
       if (!s.ok()) return s;
       caller->comNumber = numericValue(lines[0]) == 1 ? 1 : 0;
-      caller->name = trimmed(lines[5]);
+      caller->name = trim(lines[5]);
       caller->minutesLeft = static_cast<int>(numericValue(lines[8]));
       caller->ansi = numericValue(lines[9]) != 0;
       return Status();
