@@ -21,7 +21,7 @@ TEST(DosPath, Parse) {
   p = parseDosPath("sub/dir\\FILE.TXT");
   EXPECT_EQ(p.drive, 0);
   EXPECT_FALSE(p.rooted);
-  EXPECT_EQ(p.components.size(), 3u);
+  EXPECT_EQ(p.components, (std::vector<std::string>{"sub", "dir", "FILE.TXT"}));
   EXPECT_EQ(directoryPart("C:\\RBBS\\MESSAGES"), "C:\\RBBS\\");
   EXPECT_EQ(directoryPart("MESSAGES"), "");
 }
