@@ -3,7 +3,6 @@
 
 #include <string_view>
 
-#include "common/plain_text.h"
 #include "common/text_file.h"
 #include "editor/door_changes.h"
 #include "editor/door_form.h"
@@ -39,22 +38,6 @@ void drawMainMenu(EditorRun& e) {
 }
 
 }  // namespace
-
-std::string readTrimmedLine(EditorRun& e) {
-  std::string typed;
-  if (!e.platform.keyboard.readLine(&typed)) endEditor(e);
-  return trim(typed);
-}
-
-bool answersYes(const std::string& answer) {
-  return !answer.empty() && (answer[0] == 'Y' || answer[0] == 'y');
-}
-
-void endEditor(EditorRun& e) {
-  e.doorMenu.close();
-  e.platform.console.flush();
-  throw EditorEnd{};
-}
 
 bool fileExists(EditorRun& e, const std::string& name) {
   bool exists = false;
