@@ -58,7 +58,6 @@ struct RunContext {
 // Builds the per-node file names of run from nodeText.
 void setNodeFileNames(RunContext* run, const std::string& nodeText);
 
-
 // One run of the door menu.
 struct MenuRun {
   explicit MenuRun(Platform& p) : platform(p) {}

@@ -143,9 +143,9 @@ void writeResumeFile(MenuRun& m) {
   check(w.create(m.platform.files, m.run.resumeFile));
   Status s;
   for (const std::string& line :
-       {c.fullName, printedNumber(c.minutesLeft), printedNumber(c.endDay), printedNumber(c.endMinute),
-        c.comPort, c.baudLine, printedNumber(c.graphicsMode), printedNumber(c.securityLevel), c.bbsName,
-        c.sysopFirstName, c.sysopLastName})
+       {c.fullName, printedNumber(c.minutesLeft), printedNumber(c.endDay),
+        printedNumber(c.endMinute), c.comPort, c.baudLine, printedNumber(c.graphicsMode),
+        printedNumber(c.securityLevel), c.bbsName, c.sysopFirstName, c.sysopLastName})
     if (s.ok()) s = w.line(line);
   if (s.ok()) s = w.close();
   // A resume file that could not be written whole is removed: the next run
