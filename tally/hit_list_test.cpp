@@ -24,7 +24,10 @@ TEST(HitList, NumberFields) {
       {7, 3, "  7"},   {999, 3, "999"},     {1000, 3, "%1000"}, {-5, 3, " -5"},
       {-100, 3, "%-100"}, {12, 5, "   12"}, {32767, 5, "32767"}, {-32768, 5, "%-32768"},
   };
-  for (const auto& c : cases) EXPECT_EQ(numberField(c.value, c.width), c.text) << c.value;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(numberField(c.value, c.width), c.text);
+  }
 }
 
 TEST(HitList, RatioField) {
@@ -38,7 +41,10 @@ TEST(HitList, RatioField) {
       {32767, "%32767.00"}, {-0.5f, " -0.50"},     {-100.25f, "%-100.25"},
       {-0.001f, "  0.00"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ratioField(c.ratio), c.text) << c.ratio;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    EXPECT_EQ(ratioField(c.ratio), c.text);
+  }
 }
 
 TEST(HitList, ListedNames) {
@@ -52,7 +58,10 @@ TEST(HitList, ListedNames) {
       {"NEWUSE", true},        {"newuser", true},     {"\x01" "ABC", false},
       {"\x1F" "ABC", false},   {"!ABC", true},        {"\xC4" "BC", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(listedName(c.name), c.listed) << c.name;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(listedName(c.name), c.listed);
+  }
 }
 
 std::vector<HitListEntry> entries(const std::vector<std::string>& names) {
