@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fp.keyboard.type(typed);
   vel::Platform p = fp.platform();
   try {
-    std::string failureLine;
-    const int result = vel::runEditor(p, {}, &failureLine);
+    const int result = vel::runEditor(p, {});
     if (result != 0 && result != 1) __builtin_trap();
   } catch (const vel::testing::ScriptExhausted&) {
     // The keys ran out while the editor was still waiting for one.
