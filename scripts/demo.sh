@@ -15,13 +15,27 @@ case "${1:-}" in
   --telnet) mode=telnet; port=${2:-2323} ;;
   *) echo "usage: scripts/demo.sh [--telnet [PORT]]" >&2; exit 2 ;;
 esac
+# One line per step on standard error, so that a first run, which installs
+# and builds for minutes, is never silent.
+step() { echo "demo: $*" >&2; }
+
 cd "$top"
+step "checking the Debian packages the build needs (scripts/install-deps.sh)"
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j "$(nproc)" >/dev/null
+# Configured once; later runs only bring the programs up to date, which
+# takes a second when nothing changed.
+if [ ! -f build/CMakeCache.txt ] || { [ ! -f build/build.ninja ] && [ ! -f build/Makefile ]; }; then
+  step "configuring the build in $top/build"
+  cmake -S . -B build -G Ninja >/dev/null
+fi
+# The programs only, not the tests and benchmarks; Ninja shows its progress.
+programs=(VELPORTA VELEDIT VELSETUP VELUPGRD VELTALLY VELCLEAR velsample bbshost sampledoor)
+step "building the programs (${programs[*]})"
+cmake --build build -j "$(nproc)" --target "${programs[@]}"
 bin="$top/build/bin"
 
 demo=${VEL_DEMO_DIR:-/tmp/velmora-demo}
+step "laying out the demo BBS in $demo (drive C: is $demo/c)"
 rm -rf "$demo"
 # The door lists, the doors' batch files (each starts sampledoor), a
 # user-name file and the host's messages file.
@@ -34,6 +48,7 @@ export VEL_DRIVE_C="$demo/c"
 # city, state, doors path, maximum security.
 cd "$demo/c/DOORS"
 for node in 1 2; do
+  step "setting up node $node with VELSETUP (door batch file C:\\DOORS\\DOORS$node.BAT)"
   printf '%s\n' Y "$node" "DOORS$node.BAT" 2 Y "ARENAS FOR THE BRAVE" 'C:\RBBS' MESSAGES 2 100 \
     "VELMORA TEST BBS" THE SYSOP THE SYSOP AUSTIN TX 'C:\DOORS' 100 |
     "$bin/VELSETUP" >/dev/null
@@ -42,10 +57,12 @@ done
 cd "$demo/c/RBBS"
 host=("$bin/bbshost" --bbs "VELMORA TEST BBS" --sysop "THE SYSOP" --city "AUSTIN, TX")
 if [ "$mode" = telnet ]; then
+  step "starting bbshost for telnet callers on 127.0.0.1:$port, nodes 1 and 2"
   echo "Connect with: telnet 127.0.0.1 $port   (from other terminals, up to two at once)"
   echo "Each node's local screen goes to $demo/c/RBBS/NODE<n>.LOG. Ctrl-C ends the host."
   exec "${host[@]}" --listen "$port" --nodes 2 'DOORS*.BAT'
 fi
+step "starting bbshost for a local caller on node 1 (it runs DOORS1.BAT)"
 "${host[@]}" --node 1 'DOORS*.BAT'
 echo
 echo "The doors directory C:\\DOORS ($demo/c/DOORS) after the visit:"
