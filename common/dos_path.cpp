@@ -30,4 +30,11 @@ std::string directoryPart(std::string_view name) {
   return last == std::string_view::npos ? std::string() : std::string(name.substr(0, last + 1));
 }
 
+std::string workFileName(const std::string& name) {
+  const size_t part = name.find_last_of("\\/:");
+  const size_t start = part == std::string::npos ? 0 : part + 1;
+  const size_t dot = name.find('.', start);
+  return name.substr(0, dot) + ".$$$";
+}
+
 }  // namespace vel

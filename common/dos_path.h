@@ -23,6 +23,11 @@ DosPath parseDosPath(std::string_view name);
 // backslash; empty when it holds none.
 std::string directoryPart(std::string_view name);
 
+// The work file beside name, where its new form is written before it is
+// renamed over name: the last part's extension becomes "$$$"
+// (C:\RBBS\BULLET.TXT -> C:\RBBS\BULLET.$$$, BULLET -> BULLET.$$$).
+std::string workFileName(const std::string& name);
+
 }  // namespace vel
 
 #endif  // VEL_COMMON_DOS_PATH_H

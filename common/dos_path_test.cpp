@@ -26,6 +26,21 @@ TEST(DosPath, Parse) {
   EXPECT_EQ(directoryPart("MESSAGES"), "");
 }
 
+// Only the last part's extension gives way: a dot in a directory stays.
+TEST(DosPath, TheWorkFileLiesBesideItsFile) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"VELNODE1.DEF", "VELNODE1.$$$"},
+      {"C:\\RBBS\\DOORS.BAT", "C:\\RBBS\\DOORS.$$$"},
+      {"C:\\RBBS.OLD\\BULLET", "C:\\RBBS.OLD\\BULLET.$$$"},
+      {"C:BULLET.TXT", "C:BULLET.$$$"},
+      {"sub/NAME.A.B", "sub/NAME.$$$"},
+  };
+  for (const auto& [name, work] : rows) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(workFileName(name), work);
+  }
+}
+
 TEST(DosPath, ResolutionThroughTheDriveMap) {
   testing::TempDir dir;
   ::mkdir(dir.file("c").c_str(), 0755);

@@ -1,6 +1,8 @@
 // Buffered CR LF text writing, whole-file reading and line cursors.
 #include "common/text_file.h"
 
+#include "common/dos_path.h"
+
 namespace vel {
 namespace {
 constexpr size_t kFlushAt = 64 * 1024;
@@ -85,6 +87,22 @@ Status writeWholeFileDurably(FileSystem& fs, const std::string& name, const std:
   if (!s.ok()) return s;
   s = f->write(0, bytes.data(), bytes.size());
   return s.ok() ? f->sync() : s;
+}
+
+Status replaceTextFile(FileSystem& fs, const std::string& name,
+                       const std::vector<std::string>& lines) {
+  const std::string work = workFileName(name);
+  TextWriter out;
+  Status s = out.create(fs, work);
+  if (!s.ok()) return Status::failure(s.code(), name).withReason(s.reason());
+  for (size_t i = 0; s.ok() && i < lines.size(); ++i) s = out.line(lines[i]);
+  if (s.ok()) s = out.sync();
+  const Status closed = out.close();
+  if (s.ok()) s = closed;
+  if (s.ok()) s = fs.rename(work, name);
+  if (s.ok()) return s;
+  fs.remove(work);  // the failure is the one to report
+  return Status::failure(s.code(), name).withReason(s.reason());
 }
 
 Status LineReader::readLine(std::string* line) {

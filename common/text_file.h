@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/failure.h"
 #include "common/platform/file_system.h"
@@ -45,6 +46,13 @@ Status readWholeFile(FileSystem& fs, const std::string& name, std::string* bytes
 // Creates name anew with bytes as its whole content and makes it durable
 // before returning.
 Status writeWholeFileDurably(FileSystem& fs, const std::string& name, const std::string& bytes);
+
+// Replaces name in one step with the lines given, each ended CR LF: they are
+// written whole to its work file (workFileName), made durable, and the work
+// file is renamed over name. On a failure the work file is removed and name
+// is as it was, whole or missing; the failure names name.
+Status replaceTextFile(FileSystem& fs, const std::string& name,
+                       const std::vector<std::string>& lines);
 
 // Lines of a text held in memory. A line ends at CR LF, a lone CR or a lone LF.
 class LineReader {

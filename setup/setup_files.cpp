@@ -29,13 +29,6 @@ std::string rcttyLine(const SetupAnswers& a) {
   return "IF EXIST " + a.doorsPath + "\\RCTTY" + n + ".BAT RCTTY" + n + ".BAT";
 }
 
-void writeTextFile(FileSystem& fs, const std::string& name, const std::vector<std::string>& lines) {
-  TextWriter out;
-  check(out.create(fs, name));
-  for (const std::string& l : lines) check(out.line(l));
-  check(out.close());
-}
-
 }  // namespace
 
 std::string configText(const std::string& value) {
@@ -100,13 +93,13 @@ std::vector<std::string> testDoorInfoLines(const SetupAnswers& a) {
 std::string hostBatchName(const SetupAnswers& a) { return a.rbbsPath + "\\" + a.doorBatchName; }
 
 void writeSetupFiles(FileSystem& fs, const SetupAnswers& a) {
-  writeTextFile(fs, nodeConfigFileName(a.nodeNumber), nodeConfigLines(a));
-  writeTextFile(fs, "TEST.BAT", testBatchLines(a));
+  check(replaceTextFile(fs, nodeConfigFileName(a.nodeNumber), nodeConfigLines(a)));
+  check(replaceTextFile(fs, "TEST.BAT", testBatchLines(a)));
   // The lines are formed before each file is created, so a path without a
   // drive and directory leaves that file unwritten.
-  writeTextFile(fs, a.doorBatchName, returnBatchLines(a));
-  writeTextFile(fs, hostBatchName(a), hostBatchLines(a));
-  writeTextFile(fs, "DORINFO0.DEF", testDoorInfoLines(a));
+  check(replaceTextFile(fs, a.doorBatchName, returnBatchLines(a)));
+  check(replaceTextFile(fs, hostBatchName(a), hostBatchLines(a)));
+  check(replaceTextFile(fs, "DORINFO0.DEF", testDoorInfoLines(a)));
 
   // Records 1 to nodeCount are freed; later records and the length stay.
   RecordFile locks;

@@ -28,8 +28,10 @@ std::vector<std::string> testDoorInfoLines(const SetupAnswers& a);
 // rbbsPath + "\" + doorBatchName.
 std::string hostBatchName(const SetupAnswers& a);
 
-// Writes the six files in their order. The first failure raises
-// ProgramFailure; files written before it stay as they are.
+// Writes the six files in their order. Each text file replaces the one of
+// an earlier set-up in one step (replaceTextFile), so a failure leaves that
+// file as it was. The first failure raises ProgramFailure; files written
+// before it stay as they are.
 void writeSetupFiles(FileSystem& fs, const SetupAnswers& a);
 
 }  // namespace vel

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "common/node_config.h"
 #include "common/platform/posix_platform.h"
@@ -245,7 +247,7 @@ TEST_F(SetupFilesTest, AHostDirectoryThatCannotBeWrittenEndsTheRunAfterTheFilesB
     SetupAnswers a = exampleAnswers();
     a.rbbsPath = rbbs;
     FaultyFileSystem faulty(*files);
-    faulty.failOpen["C:\\RBBS\\DOORS.BAT"] = kPermissionDenied;
+    faulty.failOpen["C:\\RBBS\\DOORS.$$$"] = kPermissionDenied;
     EXPECT_TRUE(writeFails(faulty, a));
     EXPECT_EQ(doorsListing(), std::vector<std::string>(std::begin(before), std::end(before)));
     EXPECT_EQ(doors("DOORS.BAT"), "VELPORTA 1\r\nIF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT\r\n" +
@@ -254,13 +256,77 @@ TEST_F(SetupFilesTest, AHostDirectoryThatCannotBeWrittenEndsTheRunAfterTheFilesB
   }
 }
 
-TEST_F(SetupFilesTest, AFailedWriteLeavesTheFilesBeforeIt) {
-  FaultyFileSystem faulty(*files);
-  faulty.failWrites["DORINFO0.DEF"] = kDiskFull;
-  EXPECT_TRUE(writeFails(faulty, exampleAnswers()));
-  EXPECT_TRUE(dir.exists("c/RBBS/DOORS.BAT"));
-  EXPECT_EQ(doors("DORINFO0.DEF"), "");
-  EXPECT_FALSE(dir.exists("doors/VELLATCH"));
+// Each text file is written to its work file and renamed over the old one:
+// a write, sync or rename that fails leaves the old file whole and no work
+// file behind; the files before it are the new ones, the files after it and
+// VELLATCH are not touched.
+TEST_F(SetupFilesTest, AFailureLeavesTheOldFileWholeAndNoWorkFile) {
+  const std::string newConfig =
+      "DOORS.BAT\r\n 2 \r\nARENAS FOR THE BRAVE\r\nC:\\RBBS\\MESSAGES\r\n 2 \r\n 100 \r\nN\r\n";
+  const std::string newTest =
+      "COPY DORINFO0.DEF DORINFO1.DEF\r\nIF EXIST VELNODE1.USR DEL VELNODE1.USR\r\n"
+      "VELPORTA 1\r\nIF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT\r\n";
+  const std::string newReturn =
+      "VELPORTA 1\r\nIF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT\r\nC:\r\nCD \\RBBS\r\n";
+  const std::string newHost =
+      "C:\r\nCD \\DOORS\r\nCOPY C:\\RBBS\\DORINFO1.DEF\r\nIF EXIST VELNODE1.USR DEL VELNODE1.USR\r\n"
+      "VELPORTA 1\r\nIF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT\r\nC:\r\nCD \\RBBS\r\n";
+  // The files of an earlier set-up.
+  const std::map<std::string, std::string> old = {
+      {"c", "<dir>"},
+      {"c/RBBS", "<dir>"},
+      {"c/RBBS/DOORS.BAT", "OLD HOST BATCH\r\n"},
+      {"doors", "<dir>"},
+      {"doors/DOORS.BAT", "OLD RETURN BATCH\r\n"},
+      {"doors/DORINFO0.DEF", "OLD DORINFO0\r\n"},
+      {"doors/TEST.BAT", "OLD TEST\r\n"},
+      {"doors/VELLATCH", std::string(99, 'L')},
+      {"doors/VELNODE1.DEF", "OLD CONFIG\r\n"}};
+  struct Row {
+    const char* what;
+    std::function<void(FaultyFileSystem&)> fault;
+    std::string failure;                         // the failure raised, naming the file
+    std::map<std::string, std::string> changed;  // the files that differ from old
+  } rows[] = {
+      {"the node configuration's write",
+       [](FaultyFileSystem& f) { f.failWrites["VELNODE1.$$$"] = kDiskFull; },
+       "Disk full: VELNODE1.DEF", {}},
+      {"the node configuration's rename",
+       [](FaultyFileSystem& f) { f.failRename["VELNODE1.$$$"] = kPathFileAccessError; },
+       "Path/File access error: VELNODE1.DEF", {}},
+      {"the host's batch file's work file refused",
+       [](FaultyFileSystem& f) { f.failOpen["C:\\RBBS\\DOORS.$$$"] = kPermissionDenied; },
+       "Permission denied: C:\\RBBS\\DOORS.BAT",
+       {{"doors/VELNODE1.DEF", newConfig}, {"doors/TEST.BAT", newTest},
+        {"doors/DOORS.BAT", newReturn}}},
+      {"the host's batch file's write",
+       [](FaultyFileSystem& f) { f.failWrites["C:\\RBBS\\DOORS.$$$"] = kDiskFull; },
+       "Disk full: C:\\RBBS\\DOORS.BAT",
+       {{"doors/VELNODE1.DEF", newConfig}, {"doors/TEST.BAT", newTest},
+        {"doors/DOORS.BAT", newReturn}}},
+      {"DORINFO0.DEF's rename",
+       [](FaultyFileSystem& f) { f.failRename["DORINFO0.$$$"] = kDiskFull; },
+       "Disk full: DORINFO0.DEF",
+       {{"doors/VELNODE1.DEF", newConfig}, {"doors/TEST.BAT", newTest},
+        {"doors/DOORS.BAT", newReturn}, {"c/RBBS/DOORS.BAT", newHost}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const auto& [name, bytes] : old)
+      if (bytes != "<dir>") dir.write(name, bytes);
+    FaultyFileSystem faulty(*files);
+    row.fault(faulty);
+    std::string failure = "none";
+    try {
+      writeSetupFiles(faulty, exampleAnswers());
+    } catch (const ProgramFailure& f) {
+      failure = f.status.message();
+    }
+    EXPECT_EQ(failure, row.failure);
+    auto expected = old;
+    for (const auto& [name, bytes] : row.changed) expected[name] = bytes;
+    EXPECT_EQ(dir.contents(), expected);
+  }
 }
 
 }  // namespace

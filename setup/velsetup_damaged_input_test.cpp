@@ -61,6 +61,12 @@ std::map<std::string, std::string> wholeRun() {
           {"doors/VELLATCH", std::string(66, ' ')}};
 }
 
+// The files of an earlier set-up of the node.
+const std::string kOldNodeConfig =
+    "OLDDOORS.BAT\r\n 1 \r\nTHE OLD TITLE\r\nC:\\RBBS\\MESSAGES\r\n 4 \r\n 50 \r\nN\r\n";
+const std::string kOldHostBatch =
+    "C:\r\nCD \\DOORS\r\nCOPY C:\\RBBS\\DORINFO1.DEF\r\nVELPORTA 1\r\nC:\r\nCD \\RBBS\r\n";
+
 const std::string kLastLine = "Enter maximum security level (ex: 100): 100\r\n";
 
 // A doors directory doors/ beside drive C:, which holds the host's \RBBS.
@@ -90,6 +96,7 @@ struct SetupDisk {
 TEST(VelsetupDamagedInput, DamagedAnswersAndDisks) {
   const std::string longTitle(100000, 'T');
   const std::string binary("\x01\x02\xfe\xff\x80" "ABC", 8);
+  const std::string longDoors = "C:\\" + std::string(250, 'D');
   struct Row {
     const char* what;
     std::function<void(SetupDisk&)> damage;
@@ -182,13 +189,40 @@ TEST(VelsetupDamagedInput, DamagedAnswersAndDisks) {
          return f;
        }(),
        -1, true},
-      // The first file written is cut short; nothing else is touched, and
+      // Every text file is written beside its place as a work file (.$$$)
+      // and renamed over the old one once whole: a full disk stops the run
+      // at the first file and leaves neither a cut file nor a work file, and
       // the host's batch file of an earlier set-up stays whole.
       {"a full disk",
        [](SetupDisk& d) { d.top.write("c/RBBS/DOORS.BAT", "OLD\r\n"); },
        answersWith(99, {}), 1, kLastLine,
-       {{"c/RBBS/DOORS.BAT", "OLD\r\n"}, {"doors/VELNODE1.DEF", ""}},
+       {{"c/RBBS/DOORS.BAT", "OLD\r\n"}},
        0},
+      {"a full disk keeps an earlier node configuration whole",
+       [](SetupDisk& d) {
+         d.top.write("doors/VELNODE1.DEF", kOldNodeConfig);
+         d.top.write("c/RBBS/DOORS.BAT", kOldHostBatch);
+       },
+       answersWith(99, {}), 1, kLastLine,
+       {{"c/RBBS/DOORS.BAT", kOldHostBatch}, {"doors/VELNODE1.DEF", kOldNodeConfig}},
+       0},
+      // A doors path of 253 characters makes the host's batch file the first
+      // one longer than a block of 512 bytes: the three files before it are
+      // the new ones, the host's batch file of the earlier set-up stays whole.
+      {"a full disk at the host's batch file keeps the earlier one whole",
+       [](SetupDisk& d) {
+         d.top.write("doors/VELNODE1.DEF", kOldNodeConfig);
+         d.top.write("c/RBBS/DOORS.BAT", kOldHostBatch);
+       },
+       answersWith(17, {longDoors}), 1, kLastLine,
+       {{"c/RBBS/DOORS.BAT", kOldHostBatch},
+        {"doors/VELNODE1.DEF", kNodeConfig},
+        {"doors/TEST.BAT",
+         "COPY DORINFO0.DEF DORINFO1.DEF\r\nIF EXIST VELNODE1.USR DEL VELNODE1.USR\r\n"
+         "VELPORTA 1\r\nIF EXIST " + longDoors + "\\RCTTY1.BAT RCTTY1.BAT\r\n"},
+        {"doors/DOORS.BAT",
+         "VELPORTA 1\r\nIF EXIST " + longDoors + "\\RCTTY1.BAT RCTTY1.BAT\r\nC:\r\nCD \\RBBS\r\n"}},
+       1},
   };
   const bool root = ::geteuid() == 0;
   for (auto& row : rows) {

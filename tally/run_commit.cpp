@@ -56,13 +56,6 @@ bool fileExists(FileSystem& fs, const std::string& name) {
   return exists;
 }
 
-std::string workFileName(const std::string& name) {
-  const size_t part = name.find_last_of("\\/:");
-  const size_t start = part == std::string::npos ? 0 : part + 1;
-  const size_t dot = name.find('.', start);
-  return name.substr(0, dot) + ".$$$";
-}
-
 void writeCommitRecord(FileSystem& fs, const RunCommit& c) {
   TextWriter out;
   check(out.create(fs, kCommitWorkName));

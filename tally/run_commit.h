@@ -36,10 +36,6 @@ struct RunCommit {
 // ProgramFailure, which stops the run with the platform's message.
 bool fileExists(FileSystem& fs, const std::string& name);
 
-// The work file beside name: the last part's extension becomes "$$$"
-// (C:\RBBS\BULLET.TXT -> C:\RBBS\BULLET.$$$, BULLET -> BULLET.$$$).
-std::string workFileName(const std::string& name);
-
 // Writes the record as VELTALLY.$$$, makes it durable and renames it to
 // VELTALLY.CMT: from then on the run is committed.
 void writeCommitRecord(FileSystem& fs, const RunCommit& commit);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/distribution_notice.h"
+#include "common/dos_path.h"
 #include "common/failure.h"
 #include "common/plain_text.h"
 #include "common/text_file.h"
