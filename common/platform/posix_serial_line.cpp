@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/platform/posix_inherited_line.h"
+
 namespace vel {
 namespace {
 
@@ -82,7 +84,11 @@ Status PosixSerialLine::open(std::string_view portSpec) {
   // O_NONBLOCK: the open does not wait for a carrier, and no write ever
   // blocks (output waits in the program's one poll instead).
   int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Status::fromErrno(errno, device_);
+  if (fd < 0) {
+    const int e = errno;
+    if (openHungUpInheritedLine()) return Status();
+    return Status::fromErrno(e, device_);
+  }
   struct termios t;
   if (::tcgetattr(fd, &t) != 0) {
     int e = errno;
@@ -118,6 +124,28 @@ Status PosixSerialLine::open(std::string_view portSpec) {
   // closing) is always a poll() event.
   applyDtr(fd_, (modemControl_ & kDtrBit) != 0);
   return Status();
+}
+
+bool PosixSerialLine::openHungUpInheritedLine() {
+  // A remote caller who hung up while an earlier program of the visit ran:
+  // the pseudo-terminal's name went with its other side, but the host
+  // runner's descriptor of the line is still open and reports the hang-up.
+  // The line opens as a modem line with no carrier would.
+  const int inherited = PosixInheritedLine().descriptor();
+  if (inherited == 0) return false;
+  struct pollfd p = {inherited, POLLIN, 0};
+  if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLHUP)) return false;
+  // A copy, so that closing the line leaves the inherited descriptor to the
+  // programs after this one.
+  const int fd = ::fcntl(inherited, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) return false;
+  fd_ = fd;
+  hungUp_ = true;
+  stalled_ = false;
+  restoreClocal_ = false;
+  carrierEvents_ = true;
+  pending_.clear();
+  return true;
 }
 
 void PosixSerialLine::fill() {

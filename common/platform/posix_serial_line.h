@@ -23,7 +23,9 @@ class PosixSerialLine : public SerialLine {
   ~PosixSerialLine() override;
   // Opens the device without waiting for a carrier; where the device has
   // modem lines, CLOCAL is then turned off, so that a carrier loss hangs the
-  // line up and poll() reports it.
+  // line up and poll() reports it. A device that cannot be opened while the
+  // host runner's line (VEL_LINE_FD) has hung up opens as that line, without
+  // a carrier: the caller has gone.
   Status open(std::string_view portSpec) override;
   bool isOpen() const override { return fd_ >= 0; }
   bool byteWaiting() override;
@@ -50,6 +52,9 @@ class PosixSerialLine : public SerialLine {
   int carrierLookMs() const { return fd_ >= 0 && !hungUp_ && !carrierEvents_ ? 1000 : -1; }
 
  private:
+  // Takes a copy of the host runner's line when it has hung up; false when
+  // there is no such line or it still has its caller.
+  bool openHungUpInheritedLine();
   void fill();
   void applyDtr(int fd, bool on);
 

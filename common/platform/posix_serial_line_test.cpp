@@ -2,6 +2,7 @@
 // slave named by VEL_COM1, the test plays the caller's modem on the master.
 #include "common/platform/posix_serial_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -221,6 +222,52 @@ TEST(PosixSerialLine, MissingDeviceFails) {
   EXPECT_TRUE(line.open("COM4:9600,N,8,1").isNotFound());
   EXPECT_FALSE(line.isOpen());
   ::unsetenv("VEL_COM4");
+}
+
+// A host runner's caller who hung up while an earlier program ran: the
+// pseudo-terminal's name is gone, and the line opens without a carrier only
+// when the host runner's own descriptor of it (VEL_LINE_FD) reports the
+// hang-up too. Otherwise the open fails as for any missing device.
+TEST(PosixSerialLine, LineGoneWithItsCaller) {
+  struct Case {
+    const char* what;
+    bool callerGone;   // the master is closed before the open
+    bool lineFdSet;    // VEL_LINE_FD names the test's slave
+    bool opens;
+  } cases[] = {
+      {"caller gone, host runner's line hung up", true, true, true},
+      {"caller gone, no host runner's line", true, false, false},
+      {"caller still there, device missing", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pty pty;
+    ::setenv("VEL_COM1", c.callerGone ? pty.slaveName().c_str() : "/nonexistent/tty", 1);
+    if (c.lineFdSet) ::setenv("VEL_LINE_FD", std::to_string(pty.slave()).c_str(), 1);
+    if (c.callerGone) pty.hangUp();
+    PosixSerialLine line;
+    line.writeModemControl(0);
+    const Status opened = line.open("COM1:9600,N,8,1");
+    EXPECT_EQ(opened.ok(), c.opens);
+    EXPECT_EQ(line.isOpen(), c.opens);
+    if (c.opens) {
+      EXPECT_EQ(line.readModemStatus() & kCarrierDetectBit, 0);
+      EXPECT_TRUE(line.hungUp());
+      EXPECT_EQ(line.waitFd(), -1);  // no wait sleeps on it
+      EXPECT_FALSE(line.byteWaiting());
+      size_t sent = 0;
+      ASSERT_TRUE(line.writeSome("gone", &sent).ok());  // dropped, as for any lost caller
+      EXPECT_EQ(sent, 4u);
+      line.close();
+      line.writeModemControl(kDtrBit);  // after the close, as the door menu does: harmless
+    } else {
+      EXPECT_TRUE(opened.isNotFound());
+    }
+    // The host runner's descriptor stays for the programs after this one.
+    EXPECT_NE(::fcntl(pty.slave(), F_GETFD), -1);
+    ::unsetenv("VEL_COM1");
+    ::unsetenv("VEL_LINE_FD");
+  }
 }
 
 }  // namespace

@@ -295,6 +295,38 @@ TEST_F(DemoBbs, DisconnectInTheMenuDropsTheCarrier) {
   EXPECT_EQ(stopListener(), 0);
 }
 
+// A caller who hangs up inside a door: the door ends on the carrier loss,
+// the doors batch starts the menu again, and the menu finds the line without
+// a carrier, as it finds a modem whose caller has gone; it frees the door's
+// lock and the node is free for the next caller.
+TEST_F(DemoBbs, DisconnectInADoorDropsTheCarrier) {
+  const int port = startListener();
+  {
+    TelnetClient c(port);
+    answerNames(c, 1, "jane", "doe");
+    ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+    c.type("1\r\n");
+    ASSERT_TRUE(c.waitFor("Press any key to go back.\r\n")) << c.screen();
+    EXPECT_EQ(doors("VELLATCH"), "ARENA OF DEATH" + blanks(19) + blanks(33));
+  }
+  ASSERT_TRUE(batchEnded(1)) << rbbs("NODE1.LOG");
+  const std::vector<std::string> log = testing::linesOf(rbbs("NODE1.LOG"));
+  ASSERT_GE(log.size(), 17u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 17, log.end()),
+            (std::vector<std::string>{"C:\\DOORS>COMMAND /C ARENA.BAT 1", "", "C:\\DOORS>SAMPLEDOOR PCBOARD1.SYS",
+                                      "Sample door: JANE DOE on COM1", "", "C:\\DOORS>DOORS1.BAT", "",
+                                      "C:\\DOORS>VELPORTA 1", "CARRIER DROPPED!", "\f", "",
+                                      "C:\\DOORS>IF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT", "", "C:\\DOORS>C:", "",
+                                      "C:\\DOORS>CD \\RBBS", ""}));
+  EXPECT_FALSE(exists("c/DOORS/RCTTY1.BAT"));
+  EXPECT_EQ(doors("VELLATCH"), blanks(66));
+  EXPECT_EQ(doors("VELJRNL1"), "JANE DOE : COMMAND /C ARENA.BAT : 01-15-1990\r\n");
+  TelnetClient next(port);
+  answerNames(next, 1, "bob", "smith");
+  ASSERT_TRUE(next.waitFor(kPrompt)) << next.screen();
+  EXPECT_EQ(stopListener(), 0);
+}
+
 TEST_F(DemoBbs, TwoCallersAndOneLockedDoor) {
   const int port = startListener();
   TelnetClient a(port);
