@@ -44,7 +44,10 @@ struct NodeLine {
 };
 
 Status openNodeLine(NodeLine* line);
-// Closes the master: the programs on the slave see the carrier drop.
+// Closes the master: the programs on the slave see the carrier drop. The
+// slave's name goes with the master; the slave the host keeps (the programs'
+// VEL_LINE_FD) stays hung up, and a later program of the visit that cannot
+// open VEL_COM1 opens that as its line, without a carrier.
 void hangUpLine(NodeLine* line);
 void closeLine(NodeLine* line);
 
