@@ -102,12 +102,7 @@ Status PosixSerialLine::open(std::string_view portSpec) {
     ::close(fd);
     return Status::fromErrno(e, device_);
   }
-  fd_ = fd;
-  hungUp_ = false;
-  stalled_ = false;
-  restoreClocal_ = false;
-  carrierEvents_ = true;
-  pending_.clear();
+  take(fd, /*hungUp=*/false);
   int bits = 0;
   if (::ioctl(fd_, TIOCMGET, &bits) == 0) {
     // A port with modem lines: with CLOCAL off the driver hangs the line up
@@ -139,13 +134,17 @@ bool PosixSerialLine::openHungUpInheritedLine() {
   // programs after this one.
   const int fd = ::fcntl(inherited, F_DUPFD_CLOEXEC, 3);
   if (fd < 0) return false;
+  take(fd, /*hungUp=*/true);
+  return true;
+}
+
+void PosixSerialLine::take(int fd, bool hungUp) {
   fd_ = fd;
-  hungUp_ = true;
+  hungUp_ = hungUp;
   stalled_ = false;
   restoreClocal_ = false;
   carrierEvents_ = true;
   pending_.clear();
-  return true;
 }
 
 void PosixSerialLine::fill() {

@@ -55,6 +55,8 @@ class PosixSerialLine : public SerialLine {
   // Takes a copy of the host runner's line when it has hung up; false when
   // there is no such line or it still has its caller.
   bool openHungUpInheritedLine();
+  // The line is now fd, the state of any earlier line forgotten.
+  void take(int fd, bool hungUp);
   void fill();
   void applyDtr(int fd, bool on);
 

@@ -275,52 +275,50 @@ TEST_F(DemoBbs, RemoteVisitOverTelnet) {
   EXPECT_EQ(stopListener(), 0);
 }
 
-TEST_F(DemoBbs, DisconnectInTheMenuDropsTheCarrier) {
+// A caller who hangs up drops the carrier for the rest of the node's batch.
+// In the menu, the menu stops. Inside a door, the door ends on the carrier
+// loss, the doors batch starts the menu again, and the menu finds the line
+// without a carrier, as it finds a modem whose caller has gone; it frees the
+// door's lock. Either way the node is free for the next caller, who gets
+// node 1 again.
+TEST_F(DemoBbs, DisconnectDropsTheCarrier) {
+  struct Row {
+    std::string where;
+    std::string keys;      // typed at the door prompt before the hang-up
+    std::string waitText;  // seen after those keys, before the hang-up
+    std::string lockThen;  // VELLATCH then
+    std::vector<std::string> logEnd;
+    std::string journal;
+  } rows[] = {
+      {"in the menu", "", "", blanks(66),
+       {"", kPrompt + "CARRIER DROPPED!", "\f", "", "C:\\DOORS>IF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT", "",
+        "C:\\DOORS>C:", "", "C:\\DOORS>CD \\RBBS", ""},
+       ""},
+      {"inside a door", "1\r\n", "Press any key to go back.\r\n", "ARENA OF DEATH" + blanks(19) + blanks(33),
+       {"C:\\DOORS>COMMAND /C ARENA.BAT 1", "", "C:\\DOORS>SAMPLEDOOR PCBOARD1.SYS", "Sample door: JANE DOE on COM1", "",
+        "C:\\DOORS>DOORS1.BAT", "", "C:\\DOORS>VELPORTA 1", "CARRIER DROPPED!", "\f", "",
+        "C:\\DOORS>IF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT", "", "C:\\DOORS>C:", "", "C:\\DOORS>CD \\RBBS", ""},
+       "JANE DOE : COMMAND /C ARENA.BAT : 01-15-1990\r\n"},
+  };
   const int port = startListener();
-  {
-    TelnetClient c(port);
-    answerNames(c, 1, "jane", "doe");
-    ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.where);
+    {
+      TelnetClient c(port);
+      answerNames(c, 1, "jane", "doe");
+      ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+      c.type(r.keys);
+      ASSERT_TRUE(c.waitFor(r.waitText)) << c.screen();
+      EXPECT_EQ(doors("VELLATCH"), r.lockThen);
+    }
+    ASSERT_TRUE(batchEnded(1)) << rbbs("NODE1.LOG");
+    const std::vector<std::string> log = testing::linesOf(rbbs("NODE1.LOG"));
+    ASSERT_GE(log.size(), r.logEnd.size());
+    EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<long>(r.logEnd.size()), log.end()), r.logEnd);
+    EXPECT_FALSE(exists("c/DOORS/RCTTY1.BAT"));
+    EXPECT_EQ(doors("VELLATCH"), blanks(66));
+    EXPECT_EQ(exists("c/DOORS/VELJRNL1") ? doors("VELJRNL1") : "", r.journal);
   }
-  ASSERT_TRUE(batchEnded(1)) << rbbs("NODE1.LOG");
-  const std::vector<std::string> log = testing::linesOf(rbbs("NODE1.LOG"));
-  ASSERT_GE(log.size(), 10u);
-  EXPECT_EQ(std::vector<std::string>(log.end() - 10, log.end()),
-            (std::vector<std::string>{
-                "", kPrompt + "CARRIER DROPPED!", "\f", "", "C:\\DOORS>IF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT",
-                "", "C:\\DOORS>C:", "", "C:\\DOORS>CD \\RBBS", ""}));
-  TelnetClient next(port);
-  answerNames(next, 1, "bob", "smith");
-  ASSERT_TRUE(next.waitFor(kPrompt)) << next.screen();
-  EXPECT_EQ(stopListener(), 0);
-}
-
-// A caller who hangs up inside a door: the door ends on the carrier loss,
-// the doors batch starts the menu again, and the menu finds the line without
-// a carrier, as it finds a modem whose caller has gone; it frees the door's
-// lock and the node is free for the next caller.
-TEST_F(DemoBbs, DisconnectInADoorDropsTheCarrier) {
-  const int port = startListener();
-  {
-    TelnetClient c(port);
-    answerNames(c, 1, "jane", "doe");
-    ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
-    c.type("1\r\n");
-    ASSERT_TRUE(c.waitFor("Press any key to go back.\r\n")) << c.screen();
-    EXPECT_EQ(doors("VELLATCH"), "ARENA OF DEATH" + blanks(19) + blanks(33));
-  }
-  ASSERT_TRUE(batchEnded(1)) << rbbs("NODE1.LOG");
-  const std::vector<std::string> log = testing::linesOf(rbbs("NODE1.LOG"));
-  ASSERT_GE(log.size(), 17u);
-  EXPECT_EQ(std::vector<std::string>(log.end() - 17, log.end()),
-            (std::vector<std::string>{"C:\\DOORS>COMMAND /C ARENA.BAT 1", "", "C:\\DOORS>SAMPLEDOOR PCBOARD1.SYS",
-                                      "Sample door: JANE DOE on COM1", "", "C:\\DOORS>DOORS1.BAT", "",
-                                      "C:\\DOORS>VELPORTA 1", "CARRIER DROPPED!", "\f", "",
-                                      "C:\\DOORS>IF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT", "", "C:\\DOORS>C:", "",
-                                      "C:\\DOORS>CD \\RBBS", ""}));
-  EXPECT_FALSE(exists("c/DOORS/RCTTY1.BAT"));
-  EXPECT_EQ(doors("VELLATCH"), blanks(66));
-  EXPECT_EQ(doors("VELJRNL1"), "JANE DOE : COMMAND /C ARENA.BAT : 01-15-1990\r\n");
   TelnetClient next(port);
   answerNames(next, 1, "bob", "smith");
   ASSERT_TRUE(next.waitFor(kPrompt)) << next.screen();
