@@ -184,6 +184,9 @@ class PosixFileSystem : public FileSystem {
 
 Status resolveDosName(const std::string& baseDir, const std::string& name, std::string* path) {
   if (name.empty()) return Status::failure(kBadFileName).withReason("no file name");
+  // Linux would end the name at a NUL byte: another file than the one named.
+  if (name.find('\0') != std::string::npos)
+    return Status::failure(kBadFileName, name).withReason("a NUL byte in the name");
   DosPath p = parseDosPath(name);
   std::string dir;
   if (p.drive) {
