@@ -145,8 +145,9 @@ TEST(VeleditDamagedInput, DamagedFilesAnswersAndDisks) {
     EXPECT_EQ(r.exitStatus, row.exitStatus);
     ASSERT_GE(r.output.size(), row.outputEnd.size());
     EXPECT_EQ(r.output.substr(r.output.size() - row.outputEnd.size()), row.outputEnd);
-    if (!row.shownLine.empty())
+    if (!row.shownLine.empty()) {
       EXPECT_NE(r.output.find("\r\n" + row.shownLine + "\r\n"), std::string::npos) << row.shownLine;
+    }
     EXPECT_EQ(dir.contents(), row.after);
   }
 }
