@@ -16,6 +16,11 @@ namespace {
 
 constexpr const char* kBadCommand = "Bad command or file name";
 
+// Lines one next() runs without starting a program before it ends the chain:
+// a batch that names itself (IF EXIST RUN.BAT RUN) would otherwise spin the
+// node for good, with no program start through which a hang-up could end it.
+constexpr size_t kMaxLinesWithoutProgram = 10000;
+
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The text of line after its first n words, leading blanks dropped.
@@ -119,7 +124,11 @@ void BatchInterpreter::say(std::string_view text) {
 }
 
 bool BatchInterpreter::next(ProgramCall* call) {
-  while (!frames_.empty()) {
+  for (size_t lines = 0; !frames_.empty(); ++lines) {
+    if (lines == kMaxLinesWithoutProgram) {
+      frames_.clear();
+      break;
+    }
     Frame& frame = frames_.back();
     if (frame.at >= frame.lines.size()) {
       frames_.pop_back();

@@ -42,7 +42,9 @@ class BatchInterpreter {
   Status start(const std::string& name, const std::vector<std::string>& args);
 
   // Runs lines until one starts a program (true, call filled; call next()
-  // again when it has ended) or the whole chain has ended (false).
+  // again when it has ended) or the whole chain has ended (false). A chain
+  // that runs 10,000 lines without starting a program (a batch that names
+  // itself) is ended there: false.
   bool next(ProgramCall* call);
 
   // Ends the chain: next() runs no further line.

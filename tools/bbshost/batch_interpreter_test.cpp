@@ -129,6 +129,12 @@ const std::vector<BatchCase>& batchCases() {
        {"outer"},
        "inner x\r\nback outer\r\n<run bin/sampledoor | sampledoor | y in d>back again\r\n",
        {}},
+      {"a batch that names itself without starting a program ends instead of spinning",
+       {{"c/RBBS/RUN.BAT", "@ECHO OFF\r\nIF EXIST RUN.BAT RUN %1\r\n"}},
+       "RUN.BAT",
+       {"03"},
+       "",
+       {}},
       {"an unknown command is reported and the batch goes on",
        {{"c/RBBS/U.BAT", "@ECHO OFF\r\nFROBNICATE now\r\nNOSUCH.BAT\r\nC:\\BIN\\VELPORTA 1\r\n"
                          "COMMAND\r\nECHO still here\r\n"}},
