@@ -114,6 +114,14 @@ std::map<std::string, std::vector<std::string>> seeds() {
       {"tally_config_fuzz", {parts({rostr, keywords, "LOG1\r\nLOG2\r\n", "2"})}},
       {"tally_run_fuzz", {parts({rostr, keywords, "LOG1\r\n", users, stats, log, "1"})}},
       {"read_line_fuzz", {"1\r", "ab\b\bcd\r2\r", std::string(300, 'x') + "\r", "\b\b\r\r"}},
+      // The door batch files the set-up program writes, with the node's words.
+      {"batch_fuzz",
+       {parts({"C:\r\nCD \\DOORS\r\nCOPY C:\\RBBS\\DORINFO1.DEF\r\n"
+               "IF EXIST VELNODE1.USR DEL VELNODE1.USR\r\nVELPORTA 1\r\n"
+               "IF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT\r\nC:\r\nCD \\RBBS\r\n"}),
+        parts({"@ECHO OFF\r\nCOPY DORINFO1.DEF DORINFO03.DEF\r\nVELPORTA %1\r\n"
+               "COMMAND /C DOOR %2 %%\r\nIF EXIST RUN.BAT RUN %1\r\n", "03", "X"}),
+        parts({"ECHO %1\r\nDEL %2\r\nD:\r\nCD GAMES\r\nDOOR %0 %9\r\n\x1a", "HI", "DORINFO1.DEF"})}},
       // The first byte picks where the bytes are cut in two.
       {"telnet_fuzz",
        {"\x05JOHN\r\nDOE\r\0"s, "\x03\xff\xfd\x01\xff\xfb\x03" "ab\xff\xff\r"s,
