@@ -202,13 +202,21 @@ TEST(ClearProgram, OnlyAnExistingUsersFileIsReset) {
 // included), the built program leaves every record whole: reset, or as it
 // was, the reset ones first; a rerun completes the reset.
 TEST(ClearProgram, KilledAtAnyPointARerunCompletesTheReset) {
+  // Enough records that the run has over a hundred points to be killed at.
+  constexpr int kRecords = 110;
   std::vector<std::string> records;
-  for (int r = 1; r <= 6; ++r) records.push_back(userRecord("CALLER " + std::to_string(r), 300 + r, r));
   std::string before, after;
-  for (const std::string& r : records) {
-    before += r;
-    after += cleared(r);
+  for (int r = 1; r <= kRecords; ++r) {
+    records.push_back(userRecord("CALLER " + std::to_string(r), 300 + r, r));
+    before += records.back();
+    after += cleared(records.back());
   }
+  // A rerun shows what one uninterrupted run over the same file shows.
+  testing::TempDir wholeDir;
+  wholeDir.write("USERS", before);
+  const std::string wholeRun =
+      testing::runWithInput({.argv = {VELCLEAR_PATH}, .dir = wholeDir.path()}, "y\n").output;
+  ASSERT_EQ(wholeDir.read("USERS"), after);
   int kills = 0;
   for (int at = 1;; ++at) {
     SCOPED_TRACE(at);
@@ -231,11 +239,10 @@ TEST(ClearProgram, KilledAtAnyPointARerunCompletesTheReset) {
 
     auto rerun = testing::runWithInput({.argv = {VELCLEAR_PATH}, .dir = dir.path()}, "y\n");
     EXPECT_EQ(rerun.exitStatus, 0);
-    EXPECT_EQ(rerun.output, std::string(kDialogue) +
-                                "y\r\n 1  *  2  *  3  *  4  *  5  *  6  * \r\n\r\nAll done!\r\n");
+    EXPECT_EQ(rerun.output, wholeRun);
     EXPECT_EQ(dir.read("USERS"), after);
   }
-  EXPECT_GE(kills, 6) << kills;
+  EXPECT_GE(kills, 100) << kills;
 }
 
 TEST(ClearProgram, RunsOnATerminal) {

@@ -327,15 +327,16 @@ TEST(UpgradeProgram, AWrongStepIsRefusedAndTouchesNothing) {
   }
 }
 
-// Killed at every operation that changes a file, the node has its old files
-// or its converted door menu file (with VELLIST3.OLD whole beside it); the
-// next run gives the converted node, never a second conversion.
-TEST(UpgradeProgram, KilledAtAnyPointTheNextRunFinishesOrRedoesTheConversion) {
-  const Files before = {{"VELLIST3.DEF", previousFile(3)}, {"VELNODE3.DEF", kSixLines}};
-  const Files converted = {{"VELLIST3.DEF", kConverted3},
-                           {"VELLIST3.OLD", previousFile(3)},
+// Kills the built VELUPGRD at each of its file operations over a node whose
+// door menu file is previous; each time the node has its old files or its
+// converted ones (VELLIST3.OLD whole beside them), and the next run gives the
+// converted node, never a second conversion.
+void killAtEveryOperation(const std::string& previous, const std::string& convertedDoors,
+                          int* kills, int* finished) {
+  const Files before = {{"VELLIST3.DEF", previous}, {"VELNODE3.DEF", kSixLines}};
+  const Files converted = {{"VELLIST3.DEF", convertedDoors},
+                           {"VELLIST3.OLD", previous},
                            {"VELNODE3.DEF", kSevenLines}};
-  int kills = 0, finished = 0;
   for (int at = 1;; ++at) {
     SCOPED_TRACE(at);
     testing::TempDir dir;
@@ -348,12 +349,12 @@ TEST(UpgradeProgram, KilledAtAnyPointTheNextRunFinishesOrRedoesTheConversion) {
       break;  // every operation of the run has had its kill
     }
     ASSERT_EQ(stopped.exitStatus, -1) << stopped.output;
-    ++kills;
+    ++*kills;
     Files left = dir.files();
-    EXPECT_EQ(left.at("VELLIST3.DEF") == kConverted3 ? previousFile(3) : left.at("VELLIST3.DEF"),
-              previousFile(3));
-    if (left.at("VELLIST3.DEF") == kConverted3) {
-      EXPECT_EQ(left.at("VELLIST3.OLD"), previousFile(3));
+    EXPECT_EQ(left.at("VELLIST3.DEF") == convertedDoors ? previous : left.at("VELLIST3.DEF"),
+              previous);
+    if (left.at("VELLIST3.DEF") == convertedDoors) {
+      EXPECT_EQ(left.at("VELLIST3.OLD"), previous);
       EXPECT_EQ(left.count("VELNODE3.$$$") ? left.at("VELNODE3.$$$") : left.at("VELNODE3.DEF"),
                 kSevenLines);
     } else {
@@ -368,8 +369,8 @@ TEST(UpgradeProgram, KilledAtAnyPointTheNextRunFinishesOrRedoesTheConversion) {
         "Completing the stopped conversion of node 3: VELLIST3.DEF is converted, VELNODE3.DEF "
         "gets its seventh line.\r\n";
     Files want = converted;
-    if (left.count("VELNODE3.$$$") && left.at("VELLIST3.DEF") == kConverted3) {
-      ++finished;
+    if (left.count("VELNODE3.$$$") && left.at("VELLIST3.DEF") == convertedDoors) {
+      ++*finished;
       EXPECT_EQ(rerun.output, pipedDialogue("Y") + finishing + kKept3);
     } else {
       EXPECT_EQ(rerun.output, pipedDialogue("Y") + kKept3);
@@ -377,7 +378,38 @@ TEST(UpgradeProgram, KilledAtAnyPointTheNextRunFinishesOrRedoesTheConversion) {
     }
     EXPECT_EQ(dir.files(), want);
   }
-  EXPECT_GE(kills, 10) << kills;
+}
+
+// Killed at every operation that changes a file, the node has its old files
+// or its converted door menu file (with VELLIST3.OLD whole beside it); the
+// next run gives the converted node, never a second conversion.
+TEST(UpgradeProgram, KilledAtAnyPointTheNextRunFinishesOrRedoesTheConversion) {
+  // Previous door menu files of several shapes (whole slots, then a tail
+  // that is or is not counted as one more), each killed at every one of its
+  // run's file operations: over a hundred kills in all.
+  const struct {
+    int slots;
+    std::string tail;
+    int converted;
+  } shapes[] = {
+      {1, "", 1},
+      {2, "", 2},
+      {3, "", 3},
+      {5, "", 5},
+      {10, "", 10},
+      {100, "", 100},
+      {3, previousSlot(4).substr(0, 63), 3},
+      {2, previousSlot(3).substr(0, 84), 3},
+  };
+  int kills = 0, finished = 0;
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.slots) + " slots, tail " + std::to_string(shape.tail.size()));
+    const std::string previous = previousFile(shape.slots) + shape.tail;
+    std::string convertedDoors;
+    for (int k = 1; k <= shape.converted; ++k) convertedDoors += convertedRecord(k);
+    killAtEveryOperation(previous, convertedDoors, &kills, &finished);
+  }
+  EXPECT_GE(kills, 100) << kills;
   EXPECT_GE(finished, 1);
 }
 
