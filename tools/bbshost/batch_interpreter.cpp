@@ -179,7 +179,7 @@ bool BatchInterpreter::runCommand(const std::string& line, ProgramCall* call) {
       return false;
     }
     case BuiltIn::kDrive:
-      if (!drives_.selectDrive(word[0]).ok()) say("Invalid drive specification");
+      if (!drives_.selectDrive(word[0]).ok()) say("Invalid drive");
       return false;
     case BuiltIn::kCd:
       if (words.size() == 1) {

@@ -88,7 +88,7 @@ const std::vector<BatchCase>& batchCases() {
        "D.BAT",
        {},
        "D:\\\r\nD:\\GAMES\r\nC:\\RBBS\r\nD:\\GAMES\r\nC:\\DOORS\r\nC:\\\r\n"
-       "Invalid directory\r\nInvalid drive specification\r\nC:\\\r\n",
+       "Invalid directory\r\nInvalid drive\r\nC:\\\r\n",
        {}},
       {"copy with one name, two names, into a directory, missing, onto itself; del",
        {{"c/RBBS/C.BAT", "@ECHO OFF\r\nCD \\DOORS\r\nCOPY C:\\RBBS\\DORINFO1.DEF\r\n"
