@@ -1,7 +1,7 @@
 // Host user records and their key index.
 #include "tally/host_users.h"
 
-#include <span>
+#include <algorithm>
 
 #include "common/byte_codec.h"
 #include "common/record_file.h"
@@ -77,9 +77,32 @@ std::string_view HostUsers::userName(int64_t n) const {
   return std::string_view(bytes_).substr(static_cast<size_t>(n - 1) * kRecord, kNameWidth);
 }
 
-int64_t HostUsers::find(std::string_view key) const {
+int64_t HostUsers::find(std::string_view key) const { return findHashed(key, hashKey(key)); }
+
+void HostUsers::findEach(std::span<const std::string> keys, int64_t* records) const {
+  constexpr size_t kGroup = 16;
+  uint64_t hashes[kGroup];
+  for (size_t base = 0; base < keys.size(); base += kGroup) {
+    const size_t n = std::min(kGroup, keys.size() - base);
+    // The first slot of every key of the group, then the key of the record
+    // each slot names, are fetched before any is compared.
+    for (size_t i = 0; i < n; ++i) {
+      hashes[i] = hashKey(keys[base + i]);
+      __builtin_prefetch(&slots_[hashes[i] & mask_]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      if (const uint64_t slot = slots_[hashes[i] & mask_]) {
+        const size_t r = static_cast<size_t>(slot & 0xFFFFFFFF);
+        __builtin_prefetch(keys_.data() + (r - 1) * kKeyWidth);
+        __builtin_prefetch(&keyLength_[r - 1]);
+      }
+    }
+    for (size_t i = 0; i < n; ++i) records[base + i] = findHashed(keys[base + i], hashes[i]);
+  }
+}
+
+int64_t HostUsers::findHashed(std::string_view key, uint64_t h) const {
   if (key.size() > kNameWidth) return 0;  // no name field holds it
-  const uint64_t h = hashKey(key);
   for (uint64_t s = h & mask_;; s = (s + 1) & mask_) {
     const uint64_t slot = slots_[s];
     if (slot == 0) return 0;

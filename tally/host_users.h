@@ -4,6 +4,7 @@
 #define VEL_TALLY_HOST_USERS_H
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ class HostUsers {
   // Record n, 1 <= n <= count().
   HostUserRecord record(int64_t n) const;
   int callCount(int64_t n) const;
+  // Starts fetching record n into the cache.
+  void prefetch(int64_t n) const {
+    __builtin_prefetch(bytes_.data() + static_cast<size_t>(n - 1) * kHostUserRecordSize);
+  }
   // The file's bytes, filled out to whole records.
   std::string_view bytes() const { return bytes_; }
   // The 31-character name field as stored.
@@ -33,9 +38,13 @@ class HostUsers {
   // The number of the first record whose name key equals key, 0 when none has
   // it: the same record a scan from record 1 finds.
   int64_t find(std::string_view key) const;
+  // find() of each key, records[i] for keys[i]; the keys are looked up a few
+  // at a time, so that their reads of the index overlap.
+  void findEach(std::span<const std::string> keys, int64_t* records) const;
 
  private:
   std::string_view keyOf(int64_t n) const;
+  int64_t findHashed(std::string_view key, uint64_t hash) const;
 
   std::string bytes_;                 // the file, filled out to whole records
   std::string keys_;                  // the key of record n at (n - 1) * 32

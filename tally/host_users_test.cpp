@@ -50,12 +50,21 @@ TEST(HostUsers, AgreesWithAScanFromTheFirstRecord) {
     file += hostRecord(n, 0);
   }
   const HostUsers host(file);
-  for (const auto& probe : names) {
-    const std::string key = nameKey(probe);
+  // The keys of every name, keys no record has and a key too long for the
+  // name field, looked up one by one and all at once.
+  std::vector<std::string> keys;
+  for (const auto& n : names) keys.push_back(nameKey(n));
+  for (const char* other : {"ABC", "NOBODY", "A  B"}) keys.emplace_back(other);
+  keys.push_back(std::string(32, 'A'));
+  std::vector<int64_t> together(keys.size());
+  host.findEach(keys, together.data());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string& key = keys[i];
     int64_t scan = 0;
     for (size_t r = 0; r < names.size() && !scan; ++r)
       if (nameKey(names[r]) == key) scan = static_cast<int64_t>(r + 1);
     ASSERT_EQ(host.find(key), scan) << key;
+    ASSERT_EQ(together[i], scan) << key;
   }
 }
 

@@ -6,6 +6,12 @@
 
 namespace vel {
 
+// Every slot has its bit beside the row of the next state, and the rows of
+// the largest automaton (eleven keywords of 64 bytes, every byte a class of
+// its own) fit above them.
+static_assert(kKeywordSlots <= 12);
+static_assert((uint64_t{11 * 64 + 1} * 256) << 12 <= UINT32_MAX);
+
 KeywordMatcher::KeywordMatcher(const EventKeywordTable& keywords)
     : emptySlot_(kNone), keywords_(keywords) {
   for (int k = 0; k < kKeywordSlots && emptySlot_ == kNone; ++k)
@@ -19,7 +25,7 @@ KeywordMatcher::KeywordMatcher(const EventKeywordTable& keywords)
 
   // The trie of the keywords; state 0 is the empty beginning.
   std::vector<std::vector<int>> child(1, std::vector<int>(classes_, -1));
-  lowestSlot_.assign(1, kNone);
+  std::vector<uint32_t> endsHere(1, 0);  // per state: the slots whose keywords end there
   for (int k = 0; k < kKeywordSlots; ++k) {
     const std::string& word = keywords[static_cast<size_t>(k)];
     if (word.empty() || word.size() > kLongest) continue;
@@ -29,25 +35,24 @@ KeywordMatcher::KeywordMatcher(const EventKeywordTable& keywords)
       if (to < 0) {
         to = static_cast<int>(child.size());
         child.emplace_back(classes_, -1);
-        lowestSlot_.push_back(kNone);
+        endsHere.push_back(0);
       }
       s = to;
     }
-    lowestSlot_[static_cast<size_t>(s)] =
-        std::min<uint8_t>(lowestSlot_[static_cast<size_t>(s)], static_cast<uint8_t>(k + 1));
+    endsHere[static_cast<size_t>(s)] |= 1u << k;
   }
 
   // Breadth first: each state falls back to the longest proper suffix that is
   // also a keyword beginning, and inherits the slots that end there.
   const size_t states = child.size();
-  next_.assign(states * classes_, 0);
+  std::vector<int> to(states * classes_, 0);  // the next state, by state and class
   std::vector<int> fallback(states, 0);
   std::deque<int> queue;
   for (size_t c = 0; c < classes_; ++c) {
-    const int to = child[0][c];
-    if (to > 0) {
-      next_[c] = static_cast<uint16_t>(to);
-      queue.push_back(to);
+    const int t = child[0][c];
+    if (t > 0) {
+      to[c] = t;
+      queue.push_back(t);
     }
   }
   while (!queue.empty()) {
@@ -55,18 +60,30 @@ KeywordMatcher::KeywordMatcher(const EventKeywordTable& keywords)
     queue.pop_front();
     const size_t su = static_cast<size_t>(s);
     const size_t f = static_cast<size_t>(fallback[su]);
-    lowestSlot_[su] = std::min(lowestSlot_[su], lowestSlot_[f]);
+    endsHere[su] |= endsHere[f];
     for (size_t c = 0; c < classes_; ++c) {
-      const int to = child[su][c];
-      if (to > 0) {
-        fallback[static_cast<size_t>(to)] = next_[f * classes_ + c];
-        next_[su * classes_ + c] = static_cast<uint16_t>(to);
-        queue.push_back(to);
+      const int t = child[su][c];
+      if (t > 0) {
+        fallback[static_cast<size_t>(t)] = to[f * classes_ + c];
+        to[su * classes_ + c] = t;
+        queue.push_back(t);
       } else {
-        next_[su * classes_ + c] = next_[f * classes_ + c];
+        to[su * classes_ + c] = to[f * classes_ + c];
       }
     }
   }
+  next_.resize(states * classes_);
+  for (size_t i = 0; i < next_.size(); ++i) {
+    const auto t = static_cast<uint32_t>(to[i]);
+    next_[i] = static_cast<uint32_t>(t * classes_) << kSlotBits | endsHere[t];
+  }
+}
+
+int KeywordMatcher::lowestSlot(uint32_t seen) const {
+  seen &= kSlotMask;
+  const int found = seen ? std::countr_zero(seen) + 1 : kNone;
+  const int best = std::min(found, emptySlot_);
+  return best == kNone ? 0 : best;
 }
 
 int KeywordMatcher::classify(std::string_view text) const {
@@ -75,13 +92,12 @@ int KeywordMatcher::classify(std::string_view text) const {
       if (text.find(keywords_[static_cast<size_t>(k)]) != std::string_view::npos) return k + 1;
     return 0;
   }
-  unsigned best = static_cast<unsigned>(emptySlot_);
-  size_t s = 0;
+  uint32_t entry = 0, seen = 0;
   for (unsigned char c : text) {
-    s = next_[s * classes_ + byteClass_[c]];
-    best = std::min<unsigned>(best, lowestSlot_[s]);
+    entry = step(entry, c);
+    seen |= entry;
   }
-  return best == kNone ? 0 : static_cast<int>(best);
+  return lowestSlot(seen);
 }
 
 void KeywordMatcher::classifyRecords(std::string_view records, size_t recordSize,
@@ -94,22 +110,22 @@ void KeywordMatcher::classifyRecords(std::string_view records, size_t recordSize
     const size_t whole = records.size() / recordSize;
     for (; j + 4 <= whole; j += 4) {
       const unsigned char* t = p + j * recordSize;
-      size_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-      unsigned b0 = static_cast<unsigned>(emptySlot_), b1 = b0, b2 = b0, b3 = b0;
+      uint32_t e0 = 0, e1 = 0, e2 = 0, e3 = 0;
+      uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
       for (size_t i = 0; i < recordSize; ++i) {
-        s0 = next_[s0 * classes_ + byteClass_[t[i]]];
-        s1 = next_[s1 * classes_ + byteClass_[t[recordSize + i]]];
-        s2 = next_[s2 * classes_ + byteClass_[t[2 * recordSize + i]]];
-        s3 = next_[s3 * classes_ + byteClass_[t[3 * recordSize + i]]];
-        b0 = std::min<unsigned>(b0, lowestSlot_[s0]);
-        b1 = std::min<unsigned>(b1, lowestSlot_[s1]);
-        b2 = std::min<unsigned>(b2, lowestSlot_[s2]);
-        b3 = std::min<unsigned>(b3, lowestSlot_[s3]);
+        e0 = step(e0, t[i]);
+        e1 = step(e1, t[recordSize + i]);
+        e2 = step(e2, t[2 * recordSize + i]);
+        e3 = step(e3, t[3 * recordSize + i]);
+        s0 |= e0;
+        s1 |= e1;
+        s2 |= e2;
+        s3 |= e3;
       }
-      (*slots)[j] = static_cast<uint8_t>(b0 == kNone ? 0 : b0);
-      (*slots)[j + 1] = static_cast<uint8_t>(b1 == kNone ? 0 : b1);
-      (*slots)[j + 2] = static_cast<uint8_t>(b2 == kNone ? 0 : b2);
-      (*slots)[j + 3] = static_cast<uint8_t>(b3 == kNone ? 0 : b3);
+      (*slots)[j] = static_cast<uint8_t>(lowestSlot(s0));
+      (*slots)[j + 1] = static_cast<uint8_t>(lowestSlot(s1));
+      (*slots)[j + 2] = static_cast<uint8_t>(lowestSlot(s2));
+      (*slots)[j + 3] = static_cast<uint8_t>(lowestSlot(s3));
     }
   }
   for (; j < n; ++j)

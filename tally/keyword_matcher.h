@@ -3,6 +3,7 @@
 #define VEL_TALLY_KEYWORD_MATCHER_H
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -29,15 +30,24 @@ class KeywordMatcher {
 
  private:
   // All keywords are found in one pass over the text: an automaton whose
-  // states are the keyword beginnings seen so far (Aho-Corasick), each state
-  // knowing the lowest slot among the keywords that end there.
+  // states are the keyword beginnings seen so far (Aho-Corasick). Each entry
+  // of its table is the next state, as the place of its row (state times the
+  // number of byte classes) shifted left by kSlotBits, joined with the set of
+  // slots whose keywords end in that state (bit k - 1 for slot k). The
+  // entries met along a text, joined, hold every slot that occurs in it, and
+  // the lowest bit decides; each byte costs one look-up.
+  uint32_t step(uint32_t entry, unsigned char c) const {
+    return next_[(entry >> kSlotBits) + byteClass_[c]];
+  }
+  int lowestSlot(uint32_t seen) const;
   std::array<uint8_t, 256> byteClass_{};  // bytes that occur in no keyword share class 0
   size_t classes_ = 1;
-  std::vector<uint16_t> next_;            // next_[state * classes_ + class]
-  std::vector<uint8_t> lowestSlot_;       // per state; kNone when no keyword ends there
+  std::vector<uint32_t> next_;            // next_[row of the state + class]
   int emptySlot_;                         // the first slot with an empty keyword, or kNone
   EventKeywordTable keywords_;            // for texts longer than a callers-log record
-  static constexpr uint8_t kNone = 0xFF;
+  static constexpr int kNone = 0xFF;
+  static constexpr int kSlotBits = 12;    // more than the eleven slots
+  static constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
   // The automaton holds the keywords that fit in one callers-log record.
   static constexpr size_t kLongest = 64;
 };

@@ -1,17 +1,18 @@
 // The callers-log pass and its slot actions.
 #include "tally/statistics_run.h"
-#include "common/plain_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <vector>
 
+#include "common/plain_text.h"
 
 namespace vel {
 namespace {
 
-constexpr size_t kChunkRecords = 16384;  // 1 MiB of callers log per read
 constexpr int kMaxMessages = 32767;      // the field is 16 bits: it stops there
+constexpr size_t kLookAhead = 4;         // logons ahead whose records are fetched early
 
 // The text before the first occurrence of mark, or all of it when mark does
 // not occur (the sysop's keywords are meant to make sure that it does).
@@ -43,13 +44,15 @@ bool copiedToCallLog(int slot) {
 
 StatisticsRun::StatisticsRun(Console& console, const KeywordMatcher& matcher,
                              const HostUsers& host, StatsFile& stats, TextWriter& callLog,
-                             TextWriter& excerpts, int64_t hostLastRead)
+                             TextWriter& excerpts, int64_t hostLastRead, size_t partRecords)
     : console_(console),
       matcher_(matcher),
       host_(host),
       stats_(stats),
       callLog_(callLog),
       excerpts_(excerpts),
+      sharedFile_(&callLog == &excerpts),
+      partBytes_(std::max<size_t>(partRecords, 1) * kCallerRecordSize),
       hostLastRead_(hostLastRead) {}
 
 void StatisticsRun::processCallersLog(FileSystem& fs, const std::string& name) {
@@ -59,20 +62,129 @@ void StatisticsRun::processCallersLog(FileSystem& fs, const std::string& name) {
   uint64_t length = 0;
   check(log->size(&length));
   if (length < kCallerRecordSize) return;
-  // The last record may be short: it is read as far as the file goes.
-  std::vector<char> chunk(kChunkRecords * kCallerRecordSize);
-  int64_t number = 0;
-  for (uint64_t offset = 0; offset < length;) {
-    size_t got = 0;
-    check(log->read(offset, chunk.data(), chunk.size(), &got));
-    if (got == 0) break;  // the log was cut short while it was read
-    const std::string_view records(chunk.data(), got);
-    matcher_.classifyRecords(records, kCallerRecordSize, &slots_);
-    for (size_t j = 0, at = 0; at < got; ++j, at += kCallerRecordSize)
-      handleRecord(++number, records.substr(at, kCallerRecordSize), slots_[j]);
-    offset += got;
+  // The log is read in parts, and each part goes through four hands, each on
+  // its own thread, the parts in order:
+  //   1. here: read into one of three batches;
+  //   2. classifier_: classified, and its logon names looked up;
+  //   3. here: handled record by record, in the order of the log (the
+  //      counters, the excerpts and the call-log lines);
+  //   4. screenWriter_ and fileWriter_: its console lines built and written,
+  //      and its call-log and excerpt lines written.
+  // Steps 2 and 4 are work that no record's handling depends on: the keyword
+  // automaton and the host index are only read, and every line is written in
+  // the order a single pass writes it. So the files and the console end as
+  // one pass over the log leaves them. A failed write (the disk full) stops
+  // the pass at the part it belongs to.
+  LogBatch batches[3];
+  uint64_t offset = 0;
+  int64_t number = 0;  // the records read so far
+  // Reads the next part of the log into batch; false at the log's end. The
+  // last record may be short: it is read as far as the file goes.
+  auto readNext = [&](LogBatch& batch) {
+    batch.size = 0;
+    if (offset >= length) return false;
+    batch.bytes.resize(partBytes_);
+    check(log->read(offset, batch.bytes.data(), batch.bytes.size(), &batch.size));
+    offset += batch.size;
+    batch.firstNumber = number + 1;
+    number += static_cast<int64_t>((batch.size + kCallerRecordSize - 1) / kCallerRecordSize);
+    return batch.size > 0;  // 0: the log was cut short while it was read
+  };
+  // However the pass ends, every worker is done with the batches before they
+  // go, and before anything else is written to the console or the files.
+  struct Settle {
+    StatisticsRun& run;
+    ~Settle() {
+      run.classifier_.settle();
+      run.fileWriter_.settle();
+      run.screenWriter_.settle();
+    }
+  } settle{*this};
+  bool more = readNext(batches[0]);
+  if (more) classifier_.run([this, &batches] { classifyBatch(batches[0]); });
+  for (size_t k = 0; more; k = (k + 1) % 3) {
+    LogBatch& ready = batches[k];
+    // The third batch held the part before the one before; its lines were
+    // written before the writers took the one before.
+    LogBatch& next = batches[(k + 1) % 3];
+    more = readNext(next);
+    classifier_.wait();
+    if (more) classifier_.run([this, &next] { classifyBatch(next); });
+    handleBatch(ready);
   }
+  fileWriter_.wait();
+  screenWriter_.wait();
   endLog();
+}
+
+void StatisticsRun::classifyBatch(LogBatch& batch) const {
+  const std::string_view records(batch.bytes.data(), batch.size);
+  matcher_.classifyRecords(records, kCallerRecordSize, &batch.slots);
+  batch.logons.clear();
+  batch.logonKeys.clear();
+  for (size_t j = 0; j < batch.slots.size(); ++j) {
+    if (batch.slots[j] != kLogonSlot) continue;
+    const std::string_view text = records.substr(j * kCallerRecordSize, kCallerRecordSize);
+    batch.logons.push_back(static_cast<uint32_t>(j));
+    batch.logonKeys.push_back(nameKey(before(text, "from")));
+  }
+  batch.logonHosts.resize(batch.logons.size());
+  host_.findEach(batch.logonKeys, batch.logonHosts.data());
+}
+
+void StatisticsRun::handleBatch(LogBatch& batch) {
+  const std::string_view records(batch.bytes.data(), batch.size);
+  callLogText_ = &batch.callLogText;
+  excerptText_ = sharedFile_ ? &batch.callLogText : &batch.excerptText;
+  batch.callLogText.clear();
+  batch.excerptText.clear();
+  size_t logon = 0;
+  size_t j = 0;
+  try {
+    for (size_t at = 0; at < batch.size; ++j, at += kCallerRecordSize) {
+      int64_t host = 0;
+      if (logon < batch.logons.size() && batch.logons[logon] == j) {
+        host = batch.logonHosts[logon];
+        // The host and USERSTAT records of a logon a few ahead are fetched
+        // into the cache while this one is handled.
+        if (logon + kLookAhead < batch.logons.size()) {
+          if (const int64_t ahead = batch.logonHosts[logon + kLookAhead]) {
+            host_.prefetch(ahead);
+            stats_.prefetch(ahead);
+          }
+        }
+        ++logon;
+      }
+      handleRecord(records.substr(at, kCallerRecordSize), batch.slots[j], host);
+    }
+  } catch (...) {
+    // The records handled up to the stop are shown, after the parts before.
+    screenWriter_.settle();
+    console_.write(screenLines(batch, j + 1));
+    throw;
+  }
+  fileWriter_.run([this, &batch] {
+    check(callLog_.text(batch.callLogText));
+    if (!sharedFile_) check(excerpts_.text(batch.excerptText));
+  });
+  screenWriter_.run([this, &batch] { console_.write(screenLines(batch, batch.slots.size())); });
+}
+
+std::string StatisticsRun::screenLines(const LogBatch& batch, size_t records) {
+  // Each record is shown as " <number>::<record>" and CR LF.
+  std::string lines;
+  lines.reserve(records * (kCallerRecordSize + 12));
+  char digits[24];
+  for (size_t j = 0, at = 0; j < records && at < batch.size; ++j, at += kCallerRecordSize) {
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, batch.firstNumber + static_cast<int64_t>(j)).ptr;
+    lines.push_back(' ');
+    lines.append(digits, end);
+    lines.append("::");
+    lines.append(batch.bytes.data() + at, std::min<size_t>(kCallerRecordSize, batch.size - at));
+    lines.append("\r\n");
+  }
+  return lines;
 }
 
 void StatisticsRun::startLog() {
@@ -84,27 +196,20 @@ void StatisticsRun::endLog() {
   if (currentRecord_ > 0) saveCurrentCaller();
 }
 
-void StatisticsRun::handleRecord(int64_t number, std::string_view text, int slot) {
+void StatisticsRun::handleRecord(std::string_view text, int slot, int64_t host) {
   previous_.swap(current_);
   current_.assign(text);
-
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  line_.assign(" ");
-  line_.append(digits, end);
-  line_.append("::");
-  line_.append(current_);
-  line_.append("\r\n");
-  console_.write(line_);
-
   switch (slot) {
     case kEndOfCallSlot: endOfCall(); break;
     case kMessageSlot: message(); break;
     case kExcerptSlot: excerpt(); break;
-    case kLogonSlot: logon(); break;
+    case kLogonSlot: logon(host); break;
     default: break;
   }
-  if (copiedToCallLog(slot)) check(callLog_.line(current_));
+  if (copiedToCallLog(slot)) {
+    callLogText_->append(current_);
+    callLogText_->append("\r\n");
+  }
 }
 
 void StatisticsRun::saveCurrentCaller() {
@@ -119,10 +224,9 @@ void StatisticsRun::saveCurrentCaller() {
   currentRecord_ = 0;
 }
 
-void StatisticsRun::logon() {
+void StatisticsRun::logon(int64_t r) {
   if (currentRecord_ > 0) saveCurrentCaller();
   const std::string key = nameKey(before(current_, "from"));
-  const int64_t r = host_.find(key);
   // A lookup that finds nothing has read every host record.
   hostLastRead_ = r ? r : (host_.count() ? host_.count() : hostLastRead_);
   if (!r) {
@@ -154,7 +258,10 @@ void StatisticsRun::endOfCall() {
 
 void StatisticsRun::excerpt() {
   const std::string who = hostLastRead_ ? trimRight(host_.userName(hostLastRead_)) : "";
-  check(excerpts_.line(who + ": " + trimLeft(before(current_, ">>"))));
+  excerptText_->append(who);
+  excerptText_->append(": ");
+  excerptText_->append(trimLeft(before(current_, ">>")));
+  excerptText_->append("\r\n");
 }
 
 void StatisticsRun::message() {

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "common/testing/fault_file_system.h"
+#include "common/platform/posix_platform.h"
+
 #include "tally/tally.h"
 #include "tally/tally_test_util.h"
 
@@ -193,6 +200,114 @@ TEST_F(StatisticsRunTest, EachLogStartsWithNobodyCurrent) {
             std::string::npos);
   EXPECT_NE(out.find("\r\n 4::     Msg # 4\r\n"), std::string::npos);
   EXPECT_EQ(out.find("too short"), std::string::npos);
+}
+
+
+// One pass of StatisticsRun itself over logs, read partRecords at a time,
+// on the files of dir (USERS and USERSTAT there already).
+struct Pass {
+  std::string console, callLog, excerpts, stats;
+  bool operator==(const Pass&) const = default;
+};
+
+Pass passInParts(const testing::TempDir& dir, FileSystem& fs, const std::vector<std::string>& logs,
+                 size_t partRecords, bool excerptsInCallLog, testing::FakeConsole& console) {
+  EventKeywordTable keywords;
+  const std::vector<std::string> standard = testing::standardKeywords();
+  std::copy(standard.begin(), standard.end(), keywords.begin());
+  const KeywordMatcher matcher(keywords);
+  const HostUsers host = loadHostUsers(fs, "USERS");
+  StatsFile stats;
+  stats.load(fs);
+  const int64_t hostLastRead = stats.rebuild(host);
+  TextWriter callLog, excerptFile;
+  check(callLog.create(fs, "CALL.LOG"));
+  if (!excerptsInCallLog) check(excerptFile.create(fs, "EXCERPT"));
+  StatisticsRun run(console, matcher, host, stats, callLog, excerptsInCallLog ? callLog : excerptFile,
+                    hostLastRead, partRecords);
+  for (size_t i = 0; i < logs.size(); ++i) {
+    dir.write("LOG" + std::to_string(i + 1), logs[i]);
+    run.processCallersLog(fs, "LOG" + std::to_string(i + 1));
+  }
+  check(callLog.close());
+  if (!excerptsInCallLog) check(excerptFile.close());
+  stats.writeWork();
+  return {console.output, dir.read("CALL.LOG"), excerptsInCallLog ? "" : dir.read("EXCERPT"),
+          dir.read("USERSTAT.$$$")};
+}
+
+// A night of n records of every kind: logons of known and unknown callers,
+// messages, excerpts, ends of call (two in a row among them), records of no
+// slot; the same night for the same seed.
+std::string mixedLog(unsigned seed, int n) {
+  const char* kinds[] = {"JANE ROE from DAYTON, OH on at 21:00", "BOB SMITH from RENO on at 22:10",
+                         "NOBODY from MARS on at 23:00",         "     Msg # 12 left for ALL",
+                         "     Comment >> nice board",           "JANE ROE from DAYTON, OH off at",
+                         "     off at once",                     "     Downloaded GAME.ZIP",
+                         "     Read Bulletin 3",                 "CAROL KING from TULSA on at 01:00",
+                         "     nothing to see"};
+  std::string log;
+  for (int i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    log += timedRecord(kinds[(seed >> 16) % std::size(kinds)], "2" + std::to_string(i % 10) + ":3" +
+                                                                   std::to_string(seed % 10));
+  }
+  return log;
+}
+
+// The records of a log are handled alike however many are read at a time:
+// the same console, call log, excerpt file and USERSTAT, the parts' edges
+// falling on logons, ends of call and the short last record alike.
+TEST(StatisticsRunParts, AnyPartSizeGivesTheSameRun) {
+  const std::vector<std::string> logs = {mixedLog(1, 300), mixedLog(2, 7) + "     Msg # 9",
+                                         mixedLog(3, 150)};
+  for (bool shared : {false, true}) {
+    std::optional<Pass> whole;
+    for (size_t part : {kPartRecords, size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{64}}) {
+      SCOPED_TRACE(::testing::Message() << "part " << part << (shared ? ", excerpts in the call log" : ""));
+      testing::TempDir dir;
+      dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9),
+                                 hostRecord("Carol King", 0)}));
+      dir.write("USERSTAT", concat({statRecord("JANE ROE", 4, 10, 2.5f)}));
+      const std::unique_ptr<FileSystem> fs = makePosixFileSystem(dir.path());
+      testing::FakeConsole console;
+      const Pass pass = passInParts(dir, *fs, logs, part, shared, console);
+      if (!whole) {
+        whole = pass;
+        ASSERT_EQ(std::count(pass.console.begin(), pass.console.end(), '\n'), 458);
+        ASSERT_GT(pass.callLog.size(), 10000u);
+        continue;
+      }
+      EXPECT_EQ(pass, *whole);
+    }
+  }
+}
+
+// A write of the call log that fails (the disk full) stops the pass with its
+// failure; the console then holds the lines of whole parts, as far as the
+// part whose lines could not be written.
+TEST(StatisticsRunParts, AFailedWriteStopsThePassAtItsPart) {
+  const std::vector<std::string> logs = {mixedLog(4, 3000)};
+  testing::TempDir dir;
+  dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9)}));
+  const std::unique_ptr<FileSystem> posix = makePosixFileSystem(dir.path());
+  testing::FakeConsole wholeConsole, console;
+  const Pass whole = passInParts(dir, *posix, logs, kPartRecords, false, wholeConsole);
+  ASSERT_GT(whole.callLog.size(), 2u * 64 * 1024);
+  testing::FaultyFileSystem faulty(*posix);
+  faulty.failWrites["CALL.LOG"] = kDiskFull;
+  try {
+    passInParts(dir, faulty, logs, 100, false, console);
+    FAIL() << "the pass went on";
+  } catch (const ProgramFailure& f) {
+    EXPECT_EQ(f.status.code(), kDiskFull);
+  }
+  const std::string& shown = console.output;
+  EXPECT_EQ(whole.console.substr(0, shown.size()), shown);
+  const auto lines = std::count(shown.begin(), shown.end(), '\n');
+  EXPECT_GT(lines, 0);
+  EXPECT_LT(lines, 3000);
+  EXPECT_EQ(lines % 100, 0) << lines;
 }
 
 }  // namespace

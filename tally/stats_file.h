@@ -67,6 +67,10 @@ class StatsFile {
   // Record r, 1 <= r <= count().
   UserStatRecord read(int64_t r) const;
   void write(int64_t r, const UserStatRecord& record);
+  // Starts fetching record r into the cache.
+  void prefetch(int64_t r) const {
+    if (r <= count()) __builtin_prefetch(image_.data() + static_cast<size_t>(r - 1) * kUserStatRecordSize);
+  }
 
   // Creates USERSTAT.$$$ with the records and makes it durable.
   void writeWork();
