@@ -14,6 +14,17 @@
 namespace vel {
 namespace {
 
+// A write this large starts going to the disk at once, in the background,
+// instead of when the kernel gets round to it: the large writes are the
+// whole files and long runs of lines that are synced soon after, and the
+// sync then finds little left to wait for.
+constexpr size_t kWritebackAt = 64 * 1024;
+
+// n bytes written at offset; an n of 0 stands for the whole file.
+void startWriteback(int fd, uint64_t offset, size_t n) {
+  ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+}
+
 bool isDirectory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -71,6 +82,7 @@ class PosixFile : public File {
       }
       done += static_cast<size_t>(w);
     }
+    if (n >= kWritebackAt) startWriteback(fd_, offset, n);
     return Status();
   }
 
@@ -85,6 +97,7 @@ class PosixFile : public File {
       }
       done += static_cast<size_t>(w);
     }
+    if (n >= kWritebackAt) startWriteback(fd_, 0, 0);  // the end moved; the file's dirty pages
     return Status();
   }
 
