@@ -47,6 +47,8 @@ inline void encodeText(uint8_t* dst, size_t width, std::string_view text) {
 }
 
 inline std::string decodeText(std::span<const uint8_t> b, size_t at, size_t width) {
+  if (at <= b.size() && width <= b.size() - at)
+    return std::string(reinterpret_cast<const char*>(b.data()) + at, width);
   std::string s(width, ' ');
   for (size_t i = 0; i < width; ++i) s[i] = static_cast<char>(byteAt(b, at + i, ' '));
   return s;

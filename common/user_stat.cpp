@@ -29,8 +29,8 @@ HostUserRecord decodeHostUser(std::span<const uint8_t> b) {
   HostUserRecord r;
   r.userName = decodeText(b, 0, 31);
   r.callCount = decodeInt16(b, kHostCallCountOffset);
-  r.downloads = decodeInt16(b, 122);
-  r.uploads = decodeInt16(b, 124);
+  r.downloads = decodeInt16(b, kHostDownloadsOffset);
+  r.uploads = decodeInt16(b, kHostUploadsOffset);
   return r;
 }
 

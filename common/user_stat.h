@@ -38,6 +38,8 @@ struct HostUserRecord {
 };
 
 inline constexpr size_t kHostCallCountOffset = 48;
+inline constexpr size_t kHostDownloadsOffset = 122;
+inline constexpr size_t kHostUploadsOffset = 124;
 
 HostUserRecord decodeHostUser(std::span<const uint8_t> bytes);
 

@@ -2,6 +2,7 @@
 #include "tally/hit_list.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numeric>
 
@@ -11,6 +12,7 @@
 namespace vel {
 namespace {
 
+constexpr size_t kRowsAhead = 8;
 const std::string kEdge(79, '=');
 const std::string kRule = "|" + std::string(77, '=') + "|";
 const std::string kSeparator = "|" + std::string(38, '-') + "|-----|-----|-------|-------|----------|";
@@ -43,25 +45,45 @@ bool listedName(const std::string& n) {
 
 void sortHitList(std::vector<HitListEntry>& entries) {
   const size_t n = entries.size();
-  std::vector<size_t> sorted(n);
-  std::iota(sorted.begin(), sorted.end(), 0);
-  std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
-    const int c = entries[a].name.compare(entries[b].name);
-    return c != 0 ? c < 0 : a < b;
+  // Sorted by the first 16 character codes of the name, most significant
+  // first (a short name filled with code 0), and by the whole name only when
+  // those agree: most comparisons touch no name at all.
+  struct Key {
+    uint64_t high, low;
+    size_t entry;
+  };
+  auto word = [](const std::string& name, size_t from) {
+    uint64_t w = 0;
+    for (size_t k = from; k < from + 8; ++k)
+      w = w << 8 | (k < name.size() ? static_cast<unsigned char>(name[k]) : 0u);
+    return w;
+  };
+  std::vector<Key> keys(n);
+  for (size_t i = 0; i < n; ++i) keys[i] = {word(entries[i].name, 0), word(entries[i].name, 8), i};
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    const int c = entries[a.entry].name.compare(entries[b.entry].name);
+    return c != 0 ? c < 0 : a.entry < b.entry;
   });
-  bool equalNames = false;
-  std::vector<int> rank(n);
-  for (size_t i = 0, r = 0; i < n; ++i) {
-    if (i && entries[sorted[i]].name == entries[sorted[i - 1]].name) equalNames = true;
-    else if (i) ++r;
-    rank[sorted[i]] = static_cast<int>(r);
-  }
   // With every name different there is one order by name, whatever the sort;
   // only equal names need the exchanges themselves to find their places.
-  std::vector<size_t> order = sorted;
+  auto sameName = [&](const Key& a, const Key& b) {
+    return a.high == b.high && a.low == b.low && entries[a.entry].name == entries[b.entry].name;
+  };
+  bool equalNames = false;
+  for (size_t i = 1; i < n && !equalNames; ++i) equalNames = sameName(keys[i], keys[i - 1]);
+  std::vector<size_t> order(n);
   if (equalNames) {
+    std::vector<int> rank(n);
+    for (size_t i = 0, r = 0; i < n; ++i) {
+      if (i && !sameName(keys[i], keys[i - 1])) ++r;
+      rank[keys[i].entry] = static_cast<int>(r);
+    }
     std::iota(order.begin(), order.end(), 0);
     exchangeSort(rank, order);
+  } else {
+    for (size_t i = 0; i < n; ++i) order[i] = keys[i].entry;
   }
   std::vector<HitListEntry> out;
   out.reserve(n);
@@ -69,40 +91,68 @@ void sortHitList(std::vector<HitListEntry>& entries) {
   entries = std::move(out);
 }
 
+void appendNumberField(std::string& out, long value, int width) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto size = static_cast<int>(end - digits);
+  if (size > width) out.push_back('%');
+  else out.append(static_cast<size_t>(width - size), ' ');
+  out.append(digits, end);
+}
+
 std::string numberField(long value, int width) {
-  std::string s = std::to_string(value);
-  if (s.size() > static_cast<size_t>(width)) return "%" + s;
-  return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+  std::string s;
+  appendNumberField(s, value, width);
+  return s;
+}
+
+void appendRatioField(std::string& out, float ratio) {
+  const double v = static_cast<double>(ratio);
+  const long long cents = std::llround(std::fabs(v) * 100);  // halves away from zero
+  char text[32];
+  char* at = text;
+  if (v < 0 && cents != 0) *at++ = '-';
+  at = std::to_chars(at, text + sizeof text - 3, cents / 100).ptr;
+  const long long frac = cents % 100;
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + frac / 10);
+  *at++ = static_cast<char>('0' + frac % 10);
+  const auto size = static_cast<size_t>(at - text);
+  if (size > 6) out.push_back('%');
+  else out.append(6 - size, ' ');
+  out.append(text, at);
 }
 
 std::string ratioField(float ratio) {
-  const double v = static_cast<double>(ratio);
-  const long long cents = std::llround(std::fabs(v) * 100);  // halves away from zero
-  std::string s = (v < 0 && cents != 0) ? "-" : "";
-  const long long frac = cents % 100;
-  s += std::to_string(cents / 100) + (frac < 10 ? ".0" : ".") + std::to_string(frac);
-  if (s.size() > 6) return "%" + s;
-  return std::string(6 - s.size(), ' ') + s;
+  std::string s;
+  appendRatioField(s, ratio);
+  return s;
+}
+
+void appendHitListRow(std::string& row, std::string_view storedName, int uploads, int downloads,
+                      int calls, int messages, float ratio) {
+  const size_t start = row.size();
+  row += "| ";
+  row += storedName;
+  row.resize(start + 2 + 36, ' ');
+  row += " | ";
+  appendNumberField(row, uploads, 3);
+  row += " | ";
+  appendNumberField(row, downloads, 3);
+  row += " | ";
+  appendNumberField(row, calls, 5);
+  row += " | ";
+  appendNumberField(row, messages, 5);
+  row += " |  ";
+  appendRatioField(row, ratio);
+  row += "  |";
 }
 
 std::string hitListRow(const HitListEntry& entry, const UserStatRecord& stats,
                        const HostUserRecord& host) {
   std::string row;
-  row.reserve(96);
-  row += "| ";
-  row += stats.userName;
-  row.resize(2 + 36, ' ');
-  row += " | ";
-  row += numberField(host.uploads, 3);
-  row += " | ";
-  row += numberField(host.downloads, 3);
-  row += " | ";
-  row += numberField(stats.calls, 5);
-  row += " | ";
-  row += numberField(stats.messages, 5);
-  row += " |  ";
-  row += ratioField(entry.ratio);
-  row += "  |";
+  appendHitListRow(row, stats.userName, host.uploads, host.downloads, stats.calls, stats.messages,
+                   entry.ratio);
   return row;
 }
 
@@ -134,9 +184,20 @@ void writeHitList(FileSystem& fs, const std::string& workName, const std::string
   check(out.line("| User Name" + std::string(28, ' ') + "| U/L | D/L | #Call | #Msgs |" +
                  " Msg/Call |"));
   check(out.line(kRule));
+  std::string row;
   for (size_t k = 0; k < entries.size(); ++k) {
     const HitListEntry& e = entries[k];
-    check(out.line(hitListRow(e, stats.read(e.record), host.record(e.record))));
+    // In order of name the records lie anywhere: those of a row a few ahead
+    // are fetched into the cache while this one is written.
+    if (k + kRowsAhead < entries.size()) {
+      host.prefetch(entries[k + kRowsAhead].record);
+      stats.prefetch(entries[k + kRowsAhead].record);
+    }
+    row.clear();
+    appendHitListRow(row, stats.storedName(e.record), host.uploads(e.record),
+                     host.downloads(e.record), stats.calls(e.record), stats.messages(e.record),
+                     e.ratio);
+    check(out.line(row));
     if ((k + 1) % 3 == 0) check(out.line(kSeparator));
   }
   check(out.line(kEdge));

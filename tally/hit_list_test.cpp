@@ -91,8 +91,16 @@ TEST(HitList, EqualNamesTakeThePlacesTheExchangesGiveThem) {
 
   std::mt19937 rng(5);
   for (int round = 0; round < 200; ++round) {
+    // Names alike in their first 15, 16 or 17 characters or not at all,
+    // codes 0 and above 127 among their last ones; equal names in some rounds.
     std::vector<std::string> names(rng() % 40);
-    for (auto& n : names) n = std::string(1 + rng() % 2, "ABab"[rng() % 4]);
+    const std::string alike[] = {"", std::string(15, 'M'), std::string(16, 'M'), std::string(17, 'M')};
+    const bool someEqual = round % 2 == 0;
+    for (auto& n : names) {
+      n = alike[rng() % 4];
+      for (size_t k = 1 + rng() % (someEqual ? 1 : 3); k > 0; --k)
+        n.push_back(std::string_view("ABab\0\x80\xFF", 7)[rng() % (someEqual ? 2 : 7)]);
+    }
     auto sorted = entries(names);
     sortHitList(sorted);
     // The exchange sort, step by step.

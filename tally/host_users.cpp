@@ -60,18 +60,17 @@ std::string_view HostUsers::keyOf(int64_t n) const {
 }
 
 HostUserRecord HostUsers::record(int64_t n) const {
-  return decodeHostUser(std::span<const uint8_t>(
-      reinterpret_cast<const uint8_t*>(bytes_.data()) + static_cast<size_t>(n - 1) * kRecord,
-      kRecord));
+  return decodeHostUser(recordSpan(n));
 }
 
-int HostUsers::callCount(int64_t n) const {
-  return decodeInt16(std::span<const uint8_t>(
-                         reinterpret_cast<const uint8_t*>(bytes_.data()) +
-                             static_cast<size_t>(n - 1) * kRecord,
-                         kRecord),
-                     kHostCallCountOffset);
+std::span<const uint8_t> HostUsers::recordSpan(int64_t n) const {
+  return std::span<const uint8_t>(
+      reinterpret_cast<const uint8_t*>(bytes_.data()) + static_cast<size_t>(n - 1) * kRecord, kRecord);
 }
+
+int HostUsers::callCount(int64_t n) const { return decodeInt16(recordSpan(n), kHostCallCountOffset); }
+int HostUsers::downloads(int64_t n) const { return decodeInt16(recordSpan(n), kHostDownloadsOffset); }
+int HostUsers::uploads(int64_t n) const { return decodeInt16(recordSpan(n), kHostUploadsOffset); }
 
 std::string_view HostUsers::userName(int64_t n) const {
   return std::string_view(bytes_).substr(static_cast<size_t>(n - 1) * kRecord, kNameWidth);

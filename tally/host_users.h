@@ -26,6 +26,8 @@ class HostUsers {
   // Record n, 1 <= n <= count().
   HostUserRecord record(int64_t n) const;
   int callCount(int64_t n) const;
+  int downloads(int64_t n) const;
+  int uploads(int64_t n) const;
   // Starts fetching record n into the cache.
   void prefetch(int64_t n) const {
     __builtin_prefetch(bytes_.data() + static_cast<size_t>(n - 1) * kHostUserRecordSize);
@@ -44,6 +46,7 @@ class HostUsers {
 
  private:
   std::string_view keyOf(int64_t n) const;
+  std::span<const uint8_t> recordSpan(int64_t n) const;
   int64_t findHashed(std::string_view key, uint64_t hash) const;
 
   std::string bytes_;                 // the file, filled out to whole records

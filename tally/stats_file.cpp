@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "common/byte_codec.h"
 #include "common/plain_text.h"
 #include "common/text_file.h"
 #include "tally/run_commit.h"
@@ -19,9 +20,12 @@ std::string recordBytes(const UserStatRecord& r) {
   return std::string(b.begin(), b.end());
 }
 
+std::span<const uint8_t> recordSpan(const std::string& image, size_t at) {
+  return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(image.data()) + at, kSize);
+}
+
 UserStatRecord decodeAt(const std::string& image, size_t at) {
-  return decodeUserStat(std::span<const uint8_t>(
-      reinterpret_cast<const uint8_t*>(image.data()) + at, kSize));
+  return decodeUserStat(recordSpan(image, at));
 }
 
 constexpr char kCopyMark[] = "VELTALLY COPY OF USERSTAT";
@@ -124,6 +128,18 @@ UserStatRecord StatsFile::read(int64_t r) const {
 void StatsFile::write(int64_t r, const UserStatRecord& record) {
   auto b = encodeUserStat(record);
   std::memcpy(image_.data() + static_cast<size_t>(r - 1) * kSize, b.data(), kSize);
+}
+
+std::string_view StatsFile::storedName(int64_t r) const {
+  return std::string_view(image_).substr(static_cast<size_t>(r - 1) * kSize, 33);
+}
+
+int StatsFile::calls(int64_t r) const {
+  return decodeInt16(recordSpan(image_, static_cast<size_t>(r - 1) * kSize), 33);
+}
+
+int StatsFile::messages(int64_t r) const {
+  return decodeInt16(recordSpan(image_, static_cast<size_t>(r - 1) * kSize), 35);
 }
 
 void StatsFile::writeWork() { check(writeWholeFileDurably(*fs_, kUserStatWorkName, image_)); }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/platform/file_system.h"
@@ -67,6 +68,11 @@ class StatsFile {
   // Record r, 1 <= r <= count().
   UserStatRecord read(int64_t r) const;
   void write(int64_t r, const UserStatRecord& record);
+  // Fields of record r without decoding the whole record: the 33-character
+  // name as stored, the calls and the messages.
+  std::string_view storedName(int64_t r) const;
+  int calls(int64_t r) const;
+  int messages(int64_t r) const;
   // Starts fetching record r into the cache.
   void prefetch(int64_t r) const {
     if (r <= count()) __builtin_prefetch(image_.data() + static_cast<size_t>(r - 1) * kUserStatRecordSize);
