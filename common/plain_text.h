@@ -8,17 +8,23 @@
 
 namespace vel {
 
-// Text without its trailing blanks (only ' ' counts as a blank).
-inline std::string trimRight(std::string_view s) {
+// The part of a text without its trailing blanks (only ' ' counts as a
+// blank), and without its leading blanks, as views into it.
+inline std::string_view trimRightView(std::string_view s) {
   size_t e = s.find_last_not_of(' ');
-  return std::string(e == std::string_view::npos ? std::string_view() : s.substr(0, e + 1));
+  return e == std::string_view::npos ? std::string_view() : s.substr(0, e + 1);
 }
 
-// Text without its leading blanks.
-inline std::string trimLeft(std::string_view s) {
+inline std::string_view trimLeftView(std::string_view s) {
   size_t b = s.find_first_not_of(' ');
-  return std::string(b == std::string_view::npos ? std::string_view() : s.substr(b));
+  return b == std::string_view::npos ? std::string_view() : s.substr(b);
 }
+
+// Text without its trailing blanks.
+inline std::string trimRight(std::string_view s) { return std::string(trimRightView(s)); }
+
+// Text without its leading blanks.
+inline std::string trimLeft(std::string_view s) { return std::string(trimLeftView(s)); }
 
 // Text without its leading and trailing blanks.
 inline std::string trim(std::string_view s) { return trimLeft(trimRight(s)); }

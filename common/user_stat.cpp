@@ -36,4 +36,15 @@ HostUserRecord decodeHostUser(std::span<const uint8_t> b) {
 
 std::string nameKey(std::string_view name) { return upperCase(trim(name)); }
 
+bool hasNameKey(std::string_view name, std::string_view key) {
+  const std::string_view trimmed = trimLeftView(trimRightView(name));
+  if (trimmed.size() != key.size()) return false;
+  for (size_t i = 0; i < key.size(); ++i) {
+    char c = trimmed[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != key[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace vel

@@ -51,5 +51,16 @@ TEST(HostUserRecord, FieldsAtTheirOffsets) {
   EXPECT_EQ(nameKey("  Jane Roe  "), "JANE ROE");
 }
 
+// hasNameKey answers as comparing nameKey would, for names of every shape.
+TEST(UserStat, HasNameKeyAgreesWithNameKey) {
+  const char* names[] = {"  Jane Roe  ", "JANE ROE", "jane roe", "Jane  Roe", "", "   ",
+                         "\xE9t\xE9", "\xC9T\xC9", "a", "A ", "zZ{`", "ZZ{`"};
+  for (const char* name : names)
+    for (const char* other : names) {
+      const std::string key = nameKey(other);
+      EXPECT_EQ(hasNameKey(name, key), nameKey(name) == key) << name << " / " << key;
+    }
+}
+
 }  // namespace
 }  // namespace vel

@@ -62,34 +62,20 @@ void StatisticsRun::processCallersLog(FileSystem& fs, const std::string& name) {
   uint64_t length = 0;
   check(log->size(&length));
   if (length < kCallerRecordSize) return;
-  // The log is read in parts, and each part goes through four hands, each on
-  // its own thread, the parts in order:
-  //   1. here: read into one of three batches;
-  //   2. classifier_: classified, and its logon names looked up;
-  //   3. here: handled record by record, in the order of the log (the
+  // The log is read in parts, and each part goes through three hands, each
+  // on its own thread, the parts in order:
+  //   1. classifier_: read into one of three batches, classified, and its
+  //      logon names looked up;
+  //   2. here: handled record by record, in the order of the log (the
   //      counters, the excerpts and the call-log lines);
-  //   4. screenWriter_ and fileWriter_: its console lines built and written,
+  //   3. screenWriter_ and fileWriter_: its console lines built and written,
   //      and its call-log and excerpt lines written.
-  // Steps 2 and 4 are work that no record's handling depends on: the keyword
+  // Steps 1 and 3 are work that no record's handling depends on: the keyword
   // automaton and the host index are only read, and every line is written in
   // the order a single pass writes it. So the files and the console end as
   // one pass over the log leaves them. A failed write (the disk full) stops
   // the pass at the part it belongs to.
   LogBatch batches[3];
-  uint64_t offset = 0;
-  int64_t number = 0;  // the records read so far
-  // Reads the next part of the log into batch; false at the log's end. The
-  // last record may be short: it is read as far as the file goes.
-  auto readNext = [&](LogBatch& batch) {
-    batch.size = 0;
-    if (offset >= length) return false;
-    batch.bytes.resize(partBytes_);
-    check(log->read(offset, batch.bytes.data(), batch.bytes.size(), &batch.size));
-    offset += batch.size;
-    batch.firstNumber = number + 1;
-    number += static_cast<int64_t>((batch.size + kCallerRecordSize - 1) / kCallerRecordSize);
-    return batch.size > 0;  // 0: the log was cut short while it was read
-  };
   // However the pass ends, every worker is done with the batches before they
   // go, and before anything else is written to the console or the files.
   struct Settle {
@@ -100,17 +86,29 @@ void StatisticsRun::processCallersLog(FileSystem& fs, const std::string& name) {
       run.screenWriter_.settle();
     }
   } settle{*this};
-  bool more = readNext(batches[0]);
-  if (more) classifier_.run([this, &batches] { classifyBatch(batches[0]); });
-  for (size_t k = 0; more; k = (k + 1) % 3) {
+  // Hands the part of the log from offset on to the classifier. The last
+  // record may be short: it is read as far as the file goes.
+  auto start = [this, &log](LogBatch& batch, uint64_t offset, int64_t firstNumber) {
+    batch.offset = offset;
+    batch.firstNumber = firstNumber;
+    classifier_.run([this, &log, &batch] {
+      batch.bytes.resize(partBytes_);
+      check(log->read(batch.offset, batch.bytes.data(), batch.bytes.size(), &batch.size));
+      classifyBatch(batch);
+    });
+  };
+  start(batches[0], 0, 1);
+  for (size_t k = 0;; k = (k + 1) % 3) {
     LogBatch& ready = batches[k];
+    classifier_.wait();
+    if (ready.size == 0) break;  // the log was cut short while it was read
+    const uint64_t next = ready.offset + ready.size;
+    const bool more = next < length;
     // The third batch held the part before the one before; its lines were
     // written before the writers took the one before.
-    LogBatch& next = batches[(k + 1) % 3];
-    more = readNext(next);
-    classifier_.wait();
-    if (more) classifier_.run([this, &next] { classifyBatch(next); });
+    if (more) start(batches[(k + 1) % 3], next, ready.firstNumber + static_cast<int64_t>(ready.slots.size()));
     handleBatch(ready);
+    if (!more) break;
   }
   fileWriter_.wait();
   screenWriter_.wait();
@@ -143,8 +141,10 @@ void StatisticsRun::handleBatch(LogBatch& batch) {
   try {
     for (size_t at = 0; at < batch.size; ++j, at += kCallerRecordSize) {
       int64_t host = 0;
+      std::string_view key;
       if (logon < batch.logons.size() && batch.logons[logon] == j) {
         host = batch.logonHosts[logon];
+        key = batch.logonKeys[logon];
         // The host and USERSTAT records of a logon a few ahead are fetched
         // into the cache while this one is handled.
         if (logon + kLookAhead < batch.logons.size()) {
@@ -155,7 +155,7 @@ void StatisticsRun::handleBatch(LogBatch& batch) {
         }
         ++logon;
       }
-      handleRecord(records.substr(at, kCallerRecordSize), batch.slots[j], host);
+      handleRecord(records.substr(at, kCallerRecordSize), batch.slots[j], host, key);
     }
   } catch (...) {
     // The records handled up to the stop are shown, after the parts before.
@@ -196,14 +196,15 @@ void StatisticsRun::endLog() {
   if (currentRecord_ > 0) saveCurrentCaller();
 }
 
-void StatisticsRun::handleRecord(std::string_view text, int slot, int64_t host) {
+void StatisticsRun::handleRecord(std::string_view text, int slot, int64_t host,
+                                 std::string_view key) {
   previous_.swap(current_);
   current_.assign(text);
   switch (slot) {
     case kEndOfCallSlot: endOfCall(); break;
     case kMessageSlot: message(); break;
     case kExcerptSlot: excerpt(); break;
-    case kLogonSlot: logon(host); break;
+    case kLogonSlot: logon(host, key); break;
     default: break;
   }
   if (copiedToCallLog(slot)) {
@@ -224,9 +225,8 @@ void StatisticsRun::saveCurrentCaller() {
   currentRecord_ = 0;
 }
 
-void StatisticsRun::logon(int64_t r) {
+void StatisticsRun::logon(int64_t r, std::string_view key) {
   if (currentRecord_ > 0) saveCurrentCaller();
-  const std::string key = nameKey(before(current_, "from"));
   // A lookup that finds nothing has read every host record.
   hostLastRead_ = r ? r : (host_.count() ? host_.count() : hostLastRead_);
   if (!r) {
@@ -235,7 +235,7 @@ void StatisticsRun::logon(int64_t r) {
   }
   currentRecord_ = r;
   working_ = stats_.read(r);
-  if (nameKey(working_.userName) != key) {
+  if (!hasNameKey(working_.userName, key)) {
     working_ = blankUserStat();
     working_.userName = key;
   }
@@ -243,24 +243,31 @@ void StatisticsRun::logon(int64_t r) {
 
 void StatisticsRun::endOfCall() {
   if (current_.find("LOGON DENIED") != std::string::npos) return;
-  const std::string c = current_ + previous_;
-  std::string time = c.size() > 122 ? c.substr(122, 3) : std::string();
-  time += ':';
-  time += c.size() >= 2 ? c.substr(c.size() - 2) : c;
-  time = trimLeft(time);
+  // The record is read joined with the one before it: the time from the
+  // latter's columns, the name up to the first "from" of the two.
+  joined_.assign(current_);
+  joined_.append(previous_);
+  const std::string_view c = joined_;
+  char timeText[6];
+  size_t t = 0;
+  if (c.size() > 122)
+    for (char ch : c.substr(122, 3)) timeText[t++] = ch;
+  timeText[t++] = ':';
+  for (char ch : c.size() >= 2 ? c.substr(c.size() - 2) : c) timeText[t++] = ch;
   const size_t from = c.find("from");
-  std::string name = trimLeft(from == std::string::npos ? std::string_view(current_)
-                                                        : std::string_view(c).substr(0, from));
-  current_ = name + " and off at " + time;
+  rewritten_.assign(trimLeftView(from == std::string_view::npos ? std::string_view(current_)
+                                                                 : c.substr(0, from)));
+  rewritten_.append(" and off at ");
+  rewritten_.append(trimLeftView(std::string_view(timeText, t)));
+  current_.swap(rewritten_);
   saveCurrentCaller();
   currentRecord_ = 0;
 }
 
 void StatisticsRun::excerpt() {
-  const std::string who = hostLastRead_ ? trimRight(host_.userName(hostLastRead_)) : "";
-  excerptText_->append(who);
+  if (hostLastRead_) excerptText_->append(trimRightView(host_.userName(hostLastRead_)));
   excerptText_->append(": ");
-  excerptText_->append(trimLeft(before(current_, ">>")));
+  excerptText_->append(trimLeftView(before(current_, ">>")));
   excerptText_->append("\r\n");
 }
 

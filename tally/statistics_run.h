@@ -59,6 +59,7 @@ class StatisticsRun {
  private:
   // One part of a callers log as it goes through the pass.
   struct LogBatch {
+    uint64_t offset = 0;               // where in the log it was read
     std::vector<char> bytes;           // the records read
     size_t size = 0;
     int64_t firstNumber = 0;           // the number in the log of its first record
@@ -77,11 +78,11 @@ class StatisticsRun {
   void handleBatch(LogBatch& batch);
   // The console lines of the batch's first `records` records.
   static std::string screenLines(const LogBatch& batch, size_t records);
-  // One record and its slot (0: no keyword occurs); host is the host record
-  // a logon record's name finds.
-  void handleRecord(std::string_view text, int slot, int64_t host);
+  // One record and its slot (0: no keyword occurs); for a logon record, key
+  // is its name key and host the host record that key finds.
+  void handleRecord(std::string_view text, int slot, int64_t host, std::string_view key);
   void endLog();
-  void logon(int64_t host);
+  void logon(int64_t host, std::string_view key);
   void endOfCall();
   void excerpt();
   void message();
@@ -100,6 +101,8 @@ class StatisticsRun {
   UserStatRecord working_;     // the current caller's counters, kept across logs
   std::string current_;        // the record being handled (rewritten at an end of call)
   std::string previous_;       // the record handled before it
+  std::string joined_;         // an end of call's record and the one before it
+  std::string rewritten_;      // an end of call's record as it is rewritten
   int64_t hostLastRead_;       // the host record the last lookup read; 0: none
   std::string* callLogText_ = nullptr;  // where the part in hand collects its lines
   std::string* excerptText_ = nullptr;
