@@ -34,7 +34,17 @@ HostUserRecord decodeHostUser(std::span<const uint8_t> b) {
   return r;
 }
 
-std::string nameKey(std::string_view name) { return upperCase(trim(name)); }
+std::string nameKey(std::string_view name) {
+  std::string key;
+  assignNameKey(name, &key);
+  return key;
+}
+
+void assignNameKey(std::string_view name, std::string* key) {
+  key->assign(trimLeftView(trimRightView(name)));
+  for (char& c : *key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
 
 bool hasNameKey(std::string_view name, std::string_view key) {
   const std::string_view trimmed = trimLeftView(trimRightView(name));

@@ -45,6 +45,8 @@ HostUserRecord decodeHostUser(std::span<const uint8_t> bytes);
 
 // The key of a name: trimmed, letters a-z in upper case.
 std::string nameKey(std::string_view name);
+// The same key, made in *key (whose room is used again).
+void assignNameKey(std::string_view name, std::string* key);
 // Whether nameKey(name) is key, without making the key.
 bool hasNameKey(std::string_view name, std::string_view key);
 

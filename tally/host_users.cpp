@@ -36,21 +36,36 @@ HostUsers::HostUsers(std::string bytes) : bytes_(std::move(bytes)) {
   while (slots < 2 * static_cast<size_t>(n)) slots *= 2;
   slots_.assign(slots, 0);
   mask_ = slots - 1;
-  for (int64_t r = 1; r <= n; ++r) {
-    const std::string key = nameKey(userName(r));
-    const size_t i = static_cast<size_t>(r - 1);
-    keys_.replace(i * kKeyWidth, key.size(), key);
-    keyLength_[i] = static_cast<uint8_t>(key.size());
-    const uint64_t h = hashKey(key);
-    for (uint64_t s = h & mask_;; s = (s + 1) & mask_) {
-      const uint64_t slot = slots_[s];
-      if (slot == 0) {
-        slots_[s] = (h & 0xFFFFFFFF00000000ull) | static_cast<uint64_t>(r);
-        break;
-      }
-      if ((slot >> 32) == (h >> 32) && keyOf(static_cast<int64_t>(slot & 0xFFFFFFFF)) == key)
-        break;  // an earlier record has this key: the first one wins
+  // The keys go in in record order, so that the first record with a key
+  // keeps it; the slots of a group of records are fetched before any of
+  // them goes in.
+  constexpr int64_t kGroup = 16;
+  uint64_t hashes[kGroup];
+  std::string key;
+  for (int64_t first = 1; first <= n; first += kGroup) {
+    const int64_t last = std::min(n, first + kGroup - 1);
+    for (int64_t r = first; r <= last; ++r) {
+      assignNameKey(userName(r), &key);
+      const size_t i = static_cast<size_t>(r - 1);
+      keys_.replace(i * kKeyWidth, key.size(), key);
+      keyLength_[i] = static_cast<uint8_t>(key.size());
+      hashes[r - first] = hashKey(key);
+      __builtin_prefetch(&slots_[hashes[r - first] & mask_]);
     }
+    for (int64_t r = first; r <= last; ++r) insert(r, hashes[r - first]);
+  }
+}
+
+void HostUsers::insert(int64_t r, uint64_t h) {
+  const std::string_view key = keyOf(r);
+  for (uint64_t s = h & mask_;; s = (s + 1) & mask_) {
+    const uint64_t slot = slots_[s];
+    if (slot == 0) {
+      slots_[s] = (h & 0xFFFFFFFF00000000ull) | static_cast<uint64_t>(r);
+      return;
+    }
+    if ((slot >> 32) == (h >> 32) && keyOf(static_cast<int64_t>(slot & 0xFFFFFFFF)) == key)
+      return;  // an earlier record has this key: the first one wins
   }
 }
 

@@ -48,6 +48,9 @@ class HostUsers {
   std::string_view keyOf(int64_t n) const;
   std::span<const uint8_t> recordSpan(int64_t n) const;
   int64_t findHashed(std::string_view key, uint64_t hash) const;
+  // Puts record r, its key's hash h, into the index unless a record before
+  // it has its key.
+  void insert(int64_t r, uint64_t h);
 
   std::string bytes_;                 // the file, filled out to whole records
   std::string keys_;                  // the key of record n at (n - 1) * 32

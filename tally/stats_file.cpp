@@ -69,11 +69,12 @@ RebuildResult rebuildStats(const std::string& old, const HostUsers& host) {
   for (int64_t r = 0; r < u; ++r) image += blank;
 
   const int64_t s = recordCount(old.size(), kUserStatRecordSize, CountRule::kWholeLessOneAdded);
+  std::string record, key;
   for (int64_t i = 1; i <= s; ++i) {
     const size_t at = static_cast<size_t>(i - 1) * kSize;
-    std::string record = blank;
+    record.assign(blank);
     record.replace(0, std::min(kSize, old.size() - at), old, at, kSize);
-    const std::string key = nameKey(std::string_view(record).substr(0, 33));
+    assignNameKey(std::string_view(record).substr(0, 33), &key);
     if (key.empty() || key == "NEWUSER" || key == "DELETED USER") continue;
     const int64_t r = host.find(key);
     // A lookup that finds nothing has read every host record.
@@ -83,7 +84,7 @@ RebuildResult rebuildStats(const std::string& old, const HostUsers& host) {
 
   for (int64_t i = 1; i <= u; ++i) {
     const size_t at = static_cast<size_t>(i - 1) * kSize;
-    if (trim(std::string_view(image).substr(at, 33)).size() >= 3) continue;
+    if (trimLeftView(trimRightView(std::string_view(image).substr(at, 33))).size() >= 3) continue;
     result.hostLastRead = i;
     const std::string name = trim(host.userName(i));
     if (name.empty()) continue;
