@@ -108,8 +108,15 @@ PosixConsole::PosixConsole(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
 PosixConsole::~PosixConsole() { flush(); }
 
 void PosixConsole::write(std::string_view text) {
+  constexpr size_t kFlushAt = 64 * 1024;
+  if (text.size() >= kFlushAt) {
+    // A long text goes out as it is, after what is buffered, not copied.
+    flush();
+    writeOut(text);
+    return;
+  }
   buffer_.append(text);
-  if (buffer_.size() >= 64 * 1024) flush();
+  if (buffer_.size() >= kFlushAt) flush();
 }
 
 std::string PosixConsole::capability(const char* name) {
@@ -141,9 +148,14 @@ void PosixConsole::moveTo(int row, int column) {
 void PosixConsole::showCursor(bool visible) { putTermString(capability(visible ? "cnorm" : "civis")); }
 
 void PosixConsole::flush() {
+  writeOut(buffer_);
+  buffer_.clear();
+}
+
+void PosixConsole::writeOut(std::string_view text) {
   size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t w = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < text.size()) {
+    ssize_t w = ::write(fd_, text.data() + done, text.size() - done);
     if (w < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) {
@@ -155,7 +167,6 @@ void PosixConsole::flush() {
     }
     done += static_cast<size_t>(w);
   }
-  buffer_.clear();
 }
 
 PosixKeyboard::PosixKeyboard(PosixConsole& echo, int fd)

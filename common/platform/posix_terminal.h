@@ -27,6 +27,8 @@ class PosixConsole : public Console {
   std::string capability(const char* name);
   // A terminfo string into the buffer through tputs.
   void putTermString(const std::string& text);
+  // Writes text to the screen whole, waiting while it cannot take more.
+  void writeOut(std::string_view text);
 
   int fd_;
   bool terminal_;
