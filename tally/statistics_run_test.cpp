@@ -23,12 +23,8 @@ using testing::hostRecord;
 using testing::logRecord;
 using testing::padded;
 using testing::statRecord;
-
-// A record whose last five characters are the time of day, as the record
-// before an end of call carries it.
-std::string timedRecord(const std::string& text, const std::string& hhmm) {
-  return padded(text, 59) + hhmm;
-}
+using testing::timedRecord;
+using testing::mixedLog;
 
 class StatisticsRunTest : public ::testing::Test {
  protected:
@@ -234,25 +230,6 @@ Pass passInParts(const testing::TempDir& dir, FileSystem& fs, const std::vector<
   stats.writeWork();
   return {console.output, dir.read("CALL.LOG"), excerptsInCallLog ? "" : dir.read("EXCERPT"),
           dir.read("USERSTAT.$$$")};
-}
-
-// A night of n records of every kind: logons of known and unknown callers,
-// messages, excerpts, ends of call (two in a row among them), records of no
-// slot; the same night for the same seed.
-std::string mixedLog(unsigned seed, int n) {
-  const char* kinds[] = {"JANE ROE from DAYTON, OH on at 21:00", "BOB SMITH from RENO on at 22:10",
-                         "NOBODY from MARS on at 23:00",         "     Msg # 12 left for ALL",
-                         "     Comment >> nice board",           "JANE ROE from DAYTON, OH off at",
-                         "     off at once",                     "     Downloaded GAME.ZIP",
-                         "     Read Bulletin 3",                 "CAROL KING from TULSA on at 01:00",
-                         "     nothing to see"};
-  std::string log;
-  for (int i = 0; i < n; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    log += timedRecord(kinds[(seed >> 16) % std::size(kinds)], "2" + std::to_string(i % 10) + ":3" +
-                                                                   std::to_string(seed % 10));
-  }
-  return log;
 }
 
 // The records of a log are handled alike however many are read at a time:

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -451,6 +452,37 @@ TEST(TallyProgram, OnlyItsOwnWholeCopyInTempFilIsRecovered) {
 }
 
 // The real program, at a chosen date, with the console on standard output.
+// A log of two and a half parts through the built program: the screen is
+// every record numbered in order, whole, and the files are those the same
+// run leaves in-process.
+TEST(TallyProgram, ALogOfSeveralPartsIsShownAndCountedWhole) {
+  const int records = 40000;
+  const std::string log = testing::mixedLog(7, records);
+  auto setUpMany = [&](const testing::TempDir& dir) {
+    dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9),
+                               hostRecord("Carol King", 0)}));
+    dir.write("USERSTAT", statRecord("JANE ROE", 4, 10, 2.5f));
+    testing::writeRunFiles(dir, {log});
+  };
+  testing::TempDir dir;
+  setUpMany(dir);
+  const BuiltRun built = runBuilt(dir, 1);
+  ASSERT_EQ(built.status, 0) << built.console.substr(0, 400);
+  std::string screen = crlf(kBanner);
+  for (int i = 0; i < records; ++i)
+    screen += " " + std::to_string(i + 1) + "::" + log.substr(static_cast<size_t>(i) * 64, 64) + "\r\n";
+  const auto differ = std::mismatch(screen.begin(), screen.end(), built.console.begin(), built.console.end());
+  EXPECT_TRUE(built.console == screen) << "screens part at byte " << (differ.first - screen.begin())
+                                       << " of " << screen.size() << " (the program wrote "
+                                       << built.console.size() << ")";
+  testing::FakePlatform fp;
+  setUpMany(fp.dir);
+  Platform p = fp.platform();
+  ASSERT_EQ(runTally(p, {"CALLERS.LST", "1"}), 0) << fp.console.output.substr(0, 400);
+  EXPECT_GT(dir.read("CALL.LOG").size(), 1000000u);
+  for (const char* file : {"USERSTAT", "CALL.LOG", "EXCERPT"}) EXPECT_EQ(dir.read(file), fp.dir.read(file)) << file;
+}
+
 TEST(TallyProgram, RunsFromTheCommandLine) {
   testing::TempDir dir;
   setUp(dir);

@@ -2,6 +2,7 @@
 #ifndef VEL_TALLY_TALLY_TEST_UTIL_H
 #define VEL_TALLY_TALLY_TEST_UTIL_H
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,31 @@ inline std::string blankStat() { return statRecord("", 0, 0); }
 
 // A callers-log record: the text, filled with blanks to 64 characters.
 inline std::string logRecord(const std::string& text) { return padded(text, 64); }
+
+// A record whose last five characters are the time of day, as the record
+// before an end of call carries it.
+inline std::string timedRecord(const std::string& text, const std::string& hhmm) {
+  return padded(text, 59) + hhmm;
+}
+
+// A night of n records of every kind: logons of known and unknown callers,
+// messages, excerpts, ends of call (two in a row among them), records of no
+// slot; the same night for the same seed.
+inline std::string mixedLog(unsigned seed, int n) {
+  const char* kinds[] = {"JANE ROE from DAYTON, OH on at 21:00", "BOB SMITH from RENO on at 22:10",
+                         "NOBODY from MARS on at 23:00",         "     Msg # 12 left for ALL",
+                         "     Comment >> nice board",           "JANE ROE from DAYTON, OH off at",
+                         "     off at once",                     "     Downloaded GAME.ZIP",
+                         "     Read Bulletin 3",                 "CAROL KING from TULSA on at 01:00",
+                         "     nothing to see"};
+  std::string log;
+  for (int i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    log += timedRecord(kinds[(seed >> 16) % std::size(kinds)], "2" + std::to_string(i % 10) + ":3" +
+                                                                   std::to_string(seed % 10));
+  }
+  return log;
+}
 
 // The keywords most tests use, one per slot.
 inline std::vector<std::string> standardKeywords() {
