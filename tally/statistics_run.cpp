@@ -106,7 +106,10 @@ void StatisticsRun::processCallersLog(FileSystem& fs, const std::string& name) {
     const bool more = next < length;
     // The third batch held the part before the one before; its lines were
     // written before the writers took the one before.
-    if (more) start(batches[(k + 1) % 3], next, ready.firstNumber + static_cast<int64_t>(ready.slots.size()));
+    if (more) {
+      const auto records = static_cast<int64_t>(ready.slots.size());
+      start(batches[(k + 1) % 3], next, ready.firstNumber + records);
+    }
     handleBatch(ready);
     if (!more) break;
   }
@@ -176,8 +179,8 @@ std::string StatisticsRun::screenLines(const LogBatch& batch, size_t records) {
   lines.reserve(records * (kCallerRecordSize + 12));
   char digits[24];
   for (size_t j = 0, at = 0; j < records && at < batch.size; ++j, at += kCallerRecordSize) {
-    const auto end =
-        std::to_chars(digits, digits + sizeof digits, batch.firstNumber + static_cast<int64_t>(j)).ptr;
+    const int64_t number = batch.firstNumber + static_cast<int64_t>(j);
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     lines.push_back(' ');
     lines.append(digits, end);
     lines.append("::");

@@ -75,7 +75,8 @@ class StatsFile {
   int messages(int64_t r) const;
   // Starts fetching record r into the cache.
   void prefetch(int64_t r) const {
-    if (r <= count()) __builtin_prefetch(image_.data() + static_cast<size_t>(r - 1) * kUserStatRecordSize);
+    if (r <= count())
+      __builtin_prefetch(image_.data() + static_cast<size_t>(r - 1) * kUserStatRecordSize);
   }
 
   // Creates USERSTAT.$$$ with the records and makes it durable.
