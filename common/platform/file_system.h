@@ -40,6 +40,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual Status open(const std::string& name, OpenMode mode, std::unique_ptr<File>* file) = 0;
+  // A removed or renamed name is durable when the call returns, as written
+  // bytes are after File::sync: a power loss does not bring it back.
   virtual Status remove(const std::string& name) = 0;
   // Gives from the name to, replacing a file called to in one step.
   virtual Status rename(const std::string& from, const std::string& to) = 0;

@@ -21,6 +21,23 @@ namespace {
 constexpr size_t kWritebackAt = 64 * 1024;
 
 // n bytes written at offset; an n of 0 stands for the whole file.
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Syncs the directory that holds path; a file system that cannot sync a
+// directory (EINVAL) keeps its names as it does.
+Status syncDirectoryOf(const std::string& path, const std::string& name) {
+  const int fd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Status::fromErrno(errno, name);
+  const int synced = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (synced != 0 && error != EINVAL) return Status::fromErrno(error, name);
+  return Status();
+}
+
 void startWriteback(int fd, uint64_t offset, size_t n) {
   ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
 }
@@ -164,7 +181,7 @@ class PosixFileSystem : public FileSystem {
     Status s = resolveDosName(base_, name, &path);
     if (!s.ok()) return s;
     if (::unlink(path.c_str()) != 0) return Status::fromErrno(errno, name);
-    return Status();
+    return syncDirectoryOf(path, name);  // gone for good, as a rename is made for good
   }
 
   Status rename(const std::string& from, const std::string& to) override {
@@ -174,7 +191,12 @@ class PosixFileSystem : public FileSystem {
     s = resolveDosName(base_, to, &b);
     if (!s.ok()) return s;
     if (::rename(a.c_str(), b.c_str()) != 0) return Status::fromErrno(errno, from);
-    return Status();
+    // The new name is on disk when the call returns, as the file's bytes are
+    // after a sync: the directories that changed are synced too, so that a
+    // power loss cannot take a rename back once a program has gone on.
+    s = syncDirectoryOf(b, to);
+    if (s.ok() && directoryOf(a) != directoryOf(b)) s = syncDirectoryOf(a, from);
+    return s;
   }
 
   Status probe(const std::string& name) override {
