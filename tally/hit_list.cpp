@@ -8,6 +8,7 @@
 
 #include "common/plain_text.h"
 #include "common/text_file.h"
+#include "tally/serial_worker.h"
 
 namespace vel {
 namespace {
@@ -36,7 +37,7 @@ void exchangeSort(std::vector<int>& rank, std::vector<size_t>& order) {
 
 }  // namespace
 
-bool listedName(const std::string& n) {
+bool listedName(std::string_view n) {
   if (n.empty() || static_cast<unsigned char>(n[0]) < ' ') return false;
   if (n.size() < 3) return false;
   if (n == "deleted user") return false;
@@ -156,6 +157,30 @@ std::string hitListRow(const HitListEntry& entry, const UserStatRecord& stats,
   return row;
 }
 
+std::string hitListRows(const std::vector<HitListEntry>& entries, size_t from, size_t to,
+                        const HostUsers& host, const StatsFile& stats) {
+  std::string rows;
+  rows.reserve((to - from) * 110);
+  for (size_t k = from; k < to; ++k) {
+    const HitListEntry& e = entries[k];
+    // In order of name the records lie anywhere: those of a row a few ahead
+    // are fetched into the cache while this one is made.
+    if (k + kRowsAhead < to) {
+      host.prefetch(entries[k + kRowsAhead].record);
+      stats.prefetch(entries[k + kRowsAhead].record);
+    }
+    appendHitListRow(rows, stats.storedName(e.record), host.uploads(e.record),
+                     host.downloads(e.record), stats.calls(e.record), stats.messages(e.record),
+                     e.ratio);
+    rows += "\r\n";
+    if ((k + 1) % 3 == 0) {
+      rows += kSeparator;
+      rows += "\r\n";
+    }
+  }
+  return rows;
+}
+
 void writeHitList(FileSystem& fs, const std::string& workName, const std::string& name,
                   Clock& clock, const HostUsers& host, StatsFile& stats) {
   TextWriter out;
@@ -163,16 +188,15 @@ void writeHitList(FileSystem& fs, const std::string& workName, const std::string
   if (const Status s = out.create(fs, workName); !s.ok()) raiseFailure(s.code(), name);
 
   std::vector<HitListEntry> entries;
+  entries.reserve(static_cast<size_t>(stats.count()));
   for (int64_t i = 1; i <= stats.count(); ++i) {
-    UserStatRecord r = stats.read(i);
-    std::string n = trim(r.userName);
+    const std::string_view n = trimLeftView(trimRightView(stats.storedName(i)));
     if (!listedName(n)) continue;
-    float ratio = 0;
-    if (r.calls == 0) r.messages = 0;
-    else ratio = static_cast<float>(r.messages) / static_cast<float>(r.calls);
-    r.msgCallRatio = ratio;
-    stats.write(i, r);
-    entries.push_back({i, std::move(n), ratio});
+    const int calls = stats.calls(i);
+    const int messages = calls == 0 ? 0 : stats.messages(i);
+    const float ratio = calls == 0 ? 0 : static_cast<float>(messages) / static_cast<float>(calls);
+    stats.setRatio(i, messages, ratio);
+    entries.push_back({i, std::string(n), ratio});
   }
   sortHitList(entries);
 
@@ -184,22 +208,18 @@ void writeHitList(FileSystem& fs, const std::string& workName, const std::string
   check(out.line("| User Name" + std::string(28, ' ') + "| U/L | D/L | #Call | #Msgs |" +
                  " Msg/Call |"));
   check(out.line(kRule));
-  std::string row;
-  for (size_t k = 0; k < entries.size(); ++k) {
-    const HitListEntry& e = entries[k];
-    // In order of name the records lie anywhere: those of a row a few ahead
-    // are fetched into the cache while this one is written.
-    if (k + kRowsAhead < entries.size()) {
-      host.prefetch(entries[k + kRowsAhead].record);
-      stats.prefetch(entries[k + kRowsAhead].record);
-    }
-    row.clear();
-    appendHitListRow(row, stats.storedName(e.record), host.uploads(e.record),
-                     host.downloads(e.record), stats.calls(e.record), stats.messages(e.record),
-                     e.ratio);
-    check(out.line(row));
-    if ((k + 1) % 3 == 0) check(out.line(kSeparator));
+  // The rows are made in two halves side by side, each row from records
+  // that nothing changes any more.
+  const size_t half = entries.size() / 2;
+  std::string first, second;
+  {
+    SerialWorker other;
+    other.run([&] { second = hitListRows(entries, half, entries.size(), host, stats); });
+    first = hitListRows(entries, 0, half, host, stats);
+    other.wait();
   }
+  check(out.text(first));
+  check(out.text(second));
   check(out.line(kEdge));
   check(out.sync());
   check(out.close());

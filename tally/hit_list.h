@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/platform/clock.h"
@@ -23,7 +24,7 @@ struct HitListEntry {
 // Whether a trimmed USERSTAT name is listed: not empty, not beginning below
 // the blank, at least 3 characters, not "deleted user" (only that exact lower
 // case form) and not beginning with "NEWUSER".
-bool listedName(const std::string& name);
+bool listedName(std::string_view name);
 
 // Orders the entries by name as the exchange sort does: for each position p,
 // every later q in turn, exchanging when the name at p sorts after the name at
@@ -41,6 +42,11 @@ std::string ratioField(float ratio);
 // of the host record, calls and messages of the statistics record, the ratio.
 std::string hitListRow(const HitListEntry& entry, const UserStatRecord& stats,
                        const HostUserRecord& host);
+
+// The table rows of entries[from] to entries[to - 1], each ended CR LF, a
+// separator line after every third row of the whole table.
+std::string hitListRows(const std::vector<HitListEntry>& entries, size_t from, size_t to,
+                        const HostUsers& host, const StatsFile& stats);
 
 // Creates the bulletin as workName (a file it cannot create is reported under
 // the bulletin's name), refreshes msgCallRatio of every listed USERSTAT record

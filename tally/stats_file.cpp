@@ -9,6 +9,7 @@
 #include "common/plain_text.h"
 #include "common/text_file.h"
 #include "tally/run_commit.h"
+#include "tally/serial_worker.h"
 
 namespace vel {
 namespace {
@@ -111,12 +112,22 @@ void StatsFile::load(FileSystem& fs) {
 }
 
 int64_t StatsFile::rebuild(const HostUsers& host) {
-  if (!fromCopy_) {
-    // Any other TEMP.FIL is overwritten: it is not a copy this program made.
-    check(writeWholeFileDurably(*fs_, kTempWorkName, tempFileCopy(previous_)));
-    check(fs_->rename(kTempWorkName, kTempFileName));
+  RebuildResult result;
+  {
+    // The copy goes to disk on a thread of its own while the records are
+    // re-aligned in memory; the rebuild is done only once the copy is whole
+    // in place (its failure is raised here).
+    SerialWorker copier;
+    if (!fromCopy_) {
+      copier.run([this] {
+        // Any other TEMP.FIL is overwritten: it is not a copy this program made.
+        check(writeWholeFileDurably(*fs_, kTempWorkName, tempFileCopy(previous_)));
+        check(fs_->rename(kTempWorkName, kTempFileName));
+      });
+    }
+    result = rebuildStats(previous_, host);
+    copier.wait();
   }
-  RebuildResult result = rebuildStats(previous_, host);
   image_ = std::move(result.image);
   previous_ = std::string();
   return result.hostLastRead;
@@ -129,6 +140,13 @@ UserStatRecord StatsFile::read(int64_t r) const {
 void StatsFile::write(int64_t r, const UserStatRecord& record) {
   auto b = encodeUserStat(record);
   std::memcpy(image_.data() + static_cast<size_t>(r - 1) * kSize, b.data(), kSize);
+}
+
+void StatsFile::setRatio(int64_t r, int messages, float ratio) {
+  uint8_t* b = reinterpret_cast<uint8_t*>(image_.data()) + static_cast<size_t>(r - 1) * kSize;
+  encodeInt16(b + 35, messages);
+  encodeSingle(b + 37, ratio);
+  encodeText(b + 41, 23, "");
 }
 
 std::string_view StatsFile::storedName(int64_t r) const {

@@ -68,6 +68,10 @@ class StatsFile {
   // Record r, 1 <= r <= count().
   UserStatRecord read(int64_t r) const;
   void write(int64_t r, const UserStatRecord& record);
+  // Stores messages and msgCallRatio in record r, the rest as write() would
+  // store the record read back: the name and the calls as they are, the
+  // bytes after the ratio blank.
+  void setRatio(int64_t r, int messages, float ratio);
   // Fields of record r without decoding the whole record: the 33-character
   // name as stored, the calls and the messages.
   std::string_view storedName(int64_t r) const;
