@@ -63,9 +63,9 @@ void StatisticsRun::processCallersLog(FileSystem& fs, const std::string& name) {
   check(log->size(&length));
   if (length < kCallerRecordSize) return;
   // The log is read in parts, and each part goes through three hands, each
-  // on its own thread, the parts in order:
-  //   1. classifier_: read into one of three batches, classified, and its
-  //      logon names looked up;
+  // on a thread of its own, the parts in order:
+  //   1. one of the two classifiers_, taking every other part: read into one
+  //      of four batches, classified, and its logon names looked up;
   //   2. here: handled record by record, in the order of the log (the
   //      counters, the excerpts and the call-log lines);
   //   3. screenWriter_ and fileWriter_: its console lines built and written,
@@ -75,43 +75,45 @@ void StatisticsRun::processCallersLog(FileSystem& fs, const std::string& name) {
   // the order a single pass writes it. So the files and the console end as
   // one pass over the log leaves them. A failed write (the disk full) stops
   // the pass at the part it belongs to.
-  LogBatch batches[3];
+  LogBatch batches[4];
   // However the pass ends, every worker is done with the batches before they
   // go, and before anything else is written to the console or the files.
   struct Settle {
     StatisticsRun& run;
     ~Settle() {
-      run.classifier_.settle();
+      for (SerialWorker& c : run.classifiers_) c.settle();
       run.fileWriter_.settle();
       run.screenWriter_.settle();
     }
   } settle{*this};
-  // Hands the part of the log from offset on to the classifier. The last
-  // record may be short: it is read as far as the file goes.
-  auto start = [this, &log](LogBatch& batch, uint64_t offset, int64_t firstNumber) {
+  // Part k is the log from k * partBytes_ on, read as far as the file goes
+  // (the last record may be short). A read stops short only at the end of
+  // the file, so a short part is the last.
+  const int64_t partRecords = static_cast<int64_t>(partBytes_ / kCallerRecordSize);
+  auto start = [&](size_t k) {
+    const uint64_t offset = k * partBytes_;
+    if (offset >= length) return;
+    LogBatch& batch = batches[k % 4];
     batch.offset = offset;
-    batch.firstNumber = firstNumber;
-    classifier_.run([this, &log, &batch] {
+    batch.firstNumber = static_cast<int64_t>(k) * partRecords + 1;
+    classifiers_[k % 2].run([this, &log, &batch] {
       batch.bytes.resize(partBytes_);
       check(log->read(batch.offset, batch.bytes.data(), batch.bytes.size(), &batch.size));
       classifyBatch(batch);
     });
   };
-  start(batches[0], 0, 1);
-  for (size_t k = 0;; k = (k + 1) % 3) {
-    LogBatch& ready = batches[k];
-    classifier_.wait();
+  start(0);
+  start(1);
+  for (size_t k = 0;; ++k) {
+    LogBatch& ready = batches[k % 4];
+    classifiers_[k % 2].wait();
     if (ready.size == 0) break;  // the log was cut short while it was read
-    const uint64_t next = ready.offset + ready.size;
-    const bool more = next < length;
-    // The third batch held the part before the one before; its lines were
-    // written before the writers took the one before.
-    if (more) {
-      const auto records = static_cast<int64_t>(ready.slots.size());
-      start(batches[(k + 1) % 3], next, ready.firstNumber + records);
-    }
+    const bool last = ready.size < partBytes_ || (k + 1) * partBytes_ >= length;
+    // The batch of part k + 2 held part k - 2, whose lines were written
+    // before the writers took part k - 1.
+    if (!last) start(k + 2);
     handleBatch(ready);
-    if (!more) break;
+    if (last) break;
   }
   fileWriter_.wait();
   screenWriter_.wait();

@@ -106,7 +106,7 @@ class StatisticsRun {
   int64_t hostLastRead_;       // the host record the last lookup read; 0: none
   std::string* callLogText_ = nullptr;  // where the part in hand collects its lines
   std::string* excerptText_ = nullptr;
-  SerialWorker classifier_;    // classifies the next part of the log
+  SerialWorker classifiers_[2];  // classify the next two parts of the log
   SerialWorker fileWriter_;    // writes the call-log and excerpt lines of the part before
   SerialWorker screenWriter_;  // writes the console lines of the part before
 };
