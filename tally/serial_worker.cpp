@@ -1,16 +1,18 @@
-// The worker thread and its one-job hand-over.
+// The worker thread and its queue of jobs.
 #include "tally/serial_worker.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vel {
 
-SerialWorker::SerialWorker() : thread_([this] { loop(); }) {}
+SerialWorker::SerialWorker(size_t depth)
+    : depth_(std::max<size_t>(depth, 1)), thread_([this] { loop(); }) {}
 
 SerialWorker::~SerialWorker() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !job_; });
+    changed_.wait(lock, [this] { return jobs_.empty(); });
     ending_ = true;
   }
   changed_.notify_all();
@@ -18,41 +20,50 @@ SerialWorker::~SerialWorker() {
 }
 
 void SerialWorker::run(std::function<void()> job) {
-  wait();
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    job_ = std::move(job);
-  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return jobs_.size() < depth_; });
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  jobs_.push_back(std::move(job));
   changed_.notify_all();
 }
 
 void SerialWorker::wait() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !job_; });
+  changed_.wait(lock, [this] { return jobs_.empty(); });
+  stopped_ = false;
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 void SerialWorker::settle() noexcept {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !job_; });
+  changed_.wait(lock, [this] { return jobs_.empty(); });
+  stopped_ = false;
   failure_ = nullptr;
 }
 
 void SerialWorker::loop() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return job_ || ending_; });
-    if (!job_) return;  // ending, nothing in hand
-    lock.unlock();
-    try {
-      job_();
-    } catch (...) {
-      lock.lock();
-      failure_ = std::current_exception();
+    changed_.wait(lock, [this] { return !jobs_.empty() || ending_; });
+    if (jobs_.empty()) return;  // ending, nothing in hand
+    if (!stopped_) {
+      // The front job stays in the queue, counted, while it runs; run() only
+      // adds at the back.
+      std::function<void()>& job = jobs_.front();
       lock.unlock();
+      std::exception_ptr failed;
+      try {
+        job();
+      } catch (...) {
+        failed = std::current_exception();
+      }
+      lock.lock();
+      if (failed) {
+        failure_ = failed;
+        stopped_ = true;
+      }
     }
-    lock.lock();
-    job_ = nullptr;
+    jobs_.pop_front();
     changed_.notify_all();
   }
 }

@@ -1,10 +1,12 @@
-// A thread of its own that runs one job at a time, in the order given: the
-// statistics run hands it the pure work on one read of a callers log (or the
-// writing of its console lines) while it handles the read before.
+// A thread of its own that runs jobs one at a time, in the order given: the
+// statistics run hands it the pure work on one part of a callers log, or the
+// writing of a part's lines, while it handles the next part itself.
 #ifndef VEL_TALLY_SERIAL_WORKER_H
 #define VEL_TALLY_SERIAL_WORKER_H
 
 #include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -14,28 +16,33 @@ namespace vel {
 
 class SerialWorker {
  public:
-  SerialWorker();
-  // Waits for the job in hand, then ends the thread.
+  // At most `depth` jobs are in hand at a time, the one running included.
+  explicit SerialWorker(size_t depth = 1);
+  // Waits for the jobs in hand, then ends the thread.
   ~SerialWorker();
   SerialWorker(const SerialWorker&) = delete;
   SerialWorker& operator=(const SerialWorker&) = delete;
 
-  // Waits until the job before is done, then starts job on the thread. An
-  // exception of the job before is raised here instead.
+  // Waits until fewer than `depth` jobs are in hand, then hands job over. An
+  // exception of a job before is raised here instead; once a job has failed,
+  // the jobs after it are dropped, not run.
   void run(std::function<void()> job);
-  // Waits until the job in hand (if any) is done; raises its exception.
+  // Waits until every job in hand is done (or dropped); raises the exception
+  // of a failed one.
   void wait();
-  // Waits as wait() does, but drops an exception of the job: for the way out
+  // Waits as wait() does, but drops an exception of a job: for the way out
   // of a pass that is already failing.
   void settle() noexcept;
 
  private:
   void loop();
 
+  const size_t depth_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::function<void()> job_;  // the job in hand; empty when none
-  std::exception_ptr failure_;
+  std::deque<std::function<void()>> jobs_;  // the front one runs
+  std::exception_ptr failure_;  // raised once, by the next run() or wait()
+  bool stopped_ = false;        // a job failed: the rest are dropped until wait()
   bool ending_ = false;
   std::thread thread_;  // last: started once the members above exist
 };

@@ -13,6 +13,10 @@ namespace {
 
 constexpr int kMaxMessages = 32767;      // the field is 16 bits: it stops there
 constexpr size_t kLookAhead = 4;         // logons ahead whose records are fetched early
+// The parts the writers may have in hand, and the batches that takes: the
+// part handled, the two being classified, and those being written.
+constexpr size_t kWriterLag = 3;
+constexpr size_t kBatches = 3 + kWriterLag;
 
 // The text before the first occurrence of mark, or all of it when mark does
 // not occur (the sysop's keywords are meant to make sure that it does).
@@ -53,7 +57,9 @@ StatisticsRun::StatisticsRun(Console& console, const KeywordMatcher& matcher,
       excerpts_(excerpts),
       sharedFile_(&callLog == &excerpts),
       partBytes_(std::max<size_t>(partRecords, 1) * kCallerRecordSize),
-      hostLastRead_(hostLastRead) {}
+      hostLastRead_(hostLastRead),
+      fileWriter_(kWriterLag),
+      screenWriter_(kWriterLag) {}
 
 void StatisticsRun::processCallersLog(FileSystem& fs, const std::string& name) {
   startLog();
@@ -65,17 +71,19 @@ void StatisticsRun::processCallersLog(FileSystem& fs, const std::string& name) {
   // The log is read in parts, and each part goes through three hands, each
   // on a thread of its own, the parts in order:
   //   1. one of the two classifiers_, taking every other part: read into one
-  //      of four batches, classified, and its logon names looked up;
+  //      of kBatches batches, classified, and its logon names looked up;
   //   2. here: handled record by record, in the order of the log (the
   //      counters, the excerpts and the call-log lines);
   //   3. screenWriter_ and fileWriter_: its console lines built and written,
-  //      and its call-log and excerpt lines written.
+  //      and its call-log and excerpt lines written, each up to kWriterLag
+  //      parts behind the handling, so that a write that waits for the disk
+  //      does not hold the handling up.
   // Steps 1 and 3 are work that no record's handling depends on: the keyword
   // automaton and the host index are only read, and every line is written in
   // the order a single pass writes it. So the files and the console end as
   // one pass over the log leaves them. A failed write (the disk full) stops
   // the pass at the part it belongs to.
-  LogBatch batches[4];
+  LogBatch batches[kBatches];
   // However the pass ends, every worker is done with the batches before they
   // go, and before anything else is written to the console or the files.
   struct Settle {
@@ -93,7 +101,7 @@ void StatisticsRun::processCallersLog(FileSystem& fs, const std::string& name) {
   auto start = [&](size_t k) {
     const uint64_t offset = k * partBytes_;
     if (offset >= length) return;
-    LogBatch& batch = batches[k % 4];
+    LogBatch& batch = batches[k % kBatches];
     batch.offset = offset;
     batch.firstNumber = static_cast<int64_t>(k) * partRecords + 1;
     classifiers_[k % 2].run([this, &log, &batch] {
@@ -105,12 +113,12 @@ void StatisticsRun::processCallersLog(FileSystem& fs, const std::string& name) {
   start(0);
   start(1);
   for (size_t k = 0;; ++k) {
-    LogBatch& ready = batches[k % 4];
+    LogBatch& ready = batches[k % kBatches];
     classifiers_[k % 2].wait();
     if (ready.size == 0) break;  // the log was cut short while it was read
     const bool last = ready.size < partBytes_ || (k + 1) * partBytes_ >= length;
-    // The batch of part k + 2 held part k - 2, whose lines were written
-    // before the writers took part k - 1.
+    // The batch of part k + 2 held part k + 2 - kBatches, and the writers
+    // have at most kWriterLag parts in hand, up to part k - 1.
     if (!last) start(k + 2);
     handleBatch(ready);
     if (last) break;

@@ -107,8 +107,8 @@ class StatisticsRun {
   std::string* callLogText_ = nullptr;  // where the part in hand collects its lines
   std::string* excerptText_ = nullptr;
   SerialWorker classifiers_[2];  // classify the next two parts of the log
-  SerialWorker fileWriter_;    // writes the call-log and excerpt lines of the part before
-  SerialWorker screenWriter_;  // writes the console lines of the part before
+  SerialWorker fileWriter_;      // writes the call-log and excerpt lines of the parts before
+  SerialWorker screenWriter_;    // writes the console lines of the parts before
 };
 
 }  // namespace vel
