@@ -36,22 +36,27 @@ Status TextWriter::line(std::string_view t) {
 }
 
 Status TextWriter::text(std::string_view t) {
+  if (t.size() >= kFlushAt) {
+    // A long text is written as it is, after what is buffered, not copied.
+    Status s = flush();
+    return s.ok() ? writeOut(t) : s;
+  }
   buffer_.append(t);
   return buffer_.size() >= kFlushAt ? flush() : Status();
 }
 
 Status TextWriter::flush() {
-  if (!file_) return Status::failure(kBadFileNumber, name_);
-  if (buffer_.empty()) return Status();
-  Status s = append_ ? file_->append(buffer_.data(), buffer_.size())
-                     : file_->write(offset_, buffer_.data(), buffer_.size());
-  if (!s.ok()) {
-    buffer_.clear();
-    return s;
-  }
-  offset_ += buffer_.size();
+  if (buffer_.empty()) return file_ ? Status() : Status::failure(kBadFileNumber, name_);
+  Status s = writeOut(buffer_);
   buffer_.clear();
-  return Status();
+  return s;
+}
+
+Status TextWriter::writeOut(std::string_view t) {
+  if (!file_) return Status::failure(kBadFileNumber, name_);
+  Status s = append_ ? file_->append(t.data(), t.size()) : file_->write(offset_, t.data(), t.size());
+  if (s.ok()) offset_ += t.size();
+  return s;
 }
 
 Status TextWriter::sync() {

@@ -33,6 +33,8 @@ class TextWriter {
   Status close();
 
  private:
+  Status writeOut(std::string_view t);
+
   std::unique_ptr<File> file_;
   std::string name_;
   std::string buffer_;
