@@ -2,14 +2,24 @@
 #include "tally/serial_worker.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace vel {
 
-SerialWorker::SerialWorker(size_t depth)
-    : depth_(std::max<size_t>(depth, 1)), thread_([this] { loop(); }) {}
+SerialWorker::SerialWorker(size_t depth, Threading threading)
+    : depth_(std::max<size_t>(depth, 1)) {
+  if (threading == Threading::kCallersThread) return;
+  try {
+    thread_ = std::thread([this] { loop(); });
+    ownThread_ = true;
+  } catch (const std::system_error&) {
+    // No thread to be had: the jobs run in the caller's thread.
+  }
+}
 
 SerialWorker::~SerialWorker() {
+  if (!ownThread_) return;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return jobs_.empty(); });
@@ -20,6 +30,17 @@ SerialWorker::~SerialWorker() {
 }
 
 void SerialWorker::run(std::function<void()> job) {
+  if (!ownThread_) {
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    if (stopped_) return;
+    try {
+      job();
+    } catch (...) {
+      failure_ = std::current_exception();
+      stopped_ = true;
+    }
+    return;
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return jobs_.size() < depth_; });
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));

@@ -16,8 +16,14 @@ namespace vel {
 
 class SerialWorker {
  public:
+  // Where the jobs run: on the worker's own thread, or in run() itself, in
+  // the caller's thread. A worker whose thread cannot be started (the
+  // system's limit of threads reached) runs its jobs in the caller's thread:
+  // the same work in the same order, one at a time.
+  enum class Threading { kOwnThread, kCallersThread };
+
   // At most `depth` jobs are in hand at a time, the one running included.
-  explicit SerialWorker(size_t depth = 1);
+  explicit SerialWorker(size_t depth = 1, Threading threading = Threading::kOwnThread);
   // Waits for the jobs in hand, then ends the thread.
   ~SerialWorker();
   SerialWorker(const SerialWorker&) = delete;
@@ -25,7 +31,8 @@ class SerialWorker {
 
   // Waits until fewer than `depth` jobs are in hand, then hands job over. An
   // exception of a job before is raised here instead; once a job has failed,
-  // the jobs after it are dropped, not run.
+  // the jobs after it are dropped, not run. In the caller's thread the job
+  // runs here, and its own exception is raised by the next run() or wait().
   void run(std::function<void()> job);
   // Waits until every job in hand is done (or dropped); raises the exception
   // of a failed one.
@@ -44,7 +51,8 @@ class SerialWorker {
   std::exception_ptr failure_;  // raised once, by the next run() or wait()
   bool stopped_ = false;        // a job failed: the rest are dropped until wait()
   bool ending_ = false;
-  std::thread thread_;  // last: started once the members above exist
+  bool ownThread_ = false;
+  std::thread thread_;  // started once the members above exist
 };
 
 }  // namespace vel

@@ -242,11 +242,14 @@ struct BuiltRun {
 
 // The built VELTALLY over the first `logs` callers logs, at a fixed date, with
 // the test-only file fault (empty: none).
-BuiltRun runBuilt(const testing::TempDir& dir, size_t logs, const std::string& fault = "") {
+// preload names one more library to preload (empty: none).
+BuiltRun runBuilt(const testing::TempDir& dir, size_t logs, const std::string& fault = "",
+                  const std::string& preload = "") {
   testing::ChildOptions options{
       .argv = {VELTALLY_PATH, "CALLERS.LST", std::to_string(logs)},
       .dir = dir.path(),
-      .env = {"FAKETIME=@1991-03-04 10:00:00", "LD_PRELOAD=" + faketimeLibrary()},
+      .env = {"FAKETIME=@1991-03-04 10:00:00",
+              "LD_PRELOAD=" + (preload.empty() ? "" : preload + ":") + faketimeLibrary()},
       .input = testing::Stdio::kNull,
       .errorsToOutput = false};
   if (!fault.empty()) options.env.push_back("VEL_TEST_FILE_FAULT=" + fault);
@@ -481,6 +484,28 @@ TEST(TallyProgram, ALogOfSeveralPartsIsShownAndCountedWhole) {
   ASSERT_EQ(runTally(p, {"CALLERS.LST", "1"}), 0) << fp.console.output.substr(0, 400);
   EXPECT_GT(dir.read("CALL.LOG").size(), 1000000u);
   for (const char* file : {"USERSTAT", "CALL.LOG", "EXCERPT"}) EXPECT_EQ(dir.read(file), fp.dir.read(file)) << file;
+}
+
+// With no thread to be had (the system's limit reached), the built VELTALLY
+// does the whole run in one thread: the same screen, and every file as an
+// ordinary run leaves it.
+TEST(TallyProgram, WithoutThreadsTheRunIsTheSame) {
+  auto setUpMany = [](const testing::TempDir& dir) {
+    dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9),
+                               hostRecord("Carol King", 0)}));
+    dir.write("USERSTAT", statRecord("JANE ROE", 4, 10, 2.5f));
+    testing::writeRunFiles(dir, {testing::mixedLog(8, 40000), testing::mixedLog(9, 300)});
+  };
+  testing::TempDir threaded, single;
+  setUpMany(threaded);
+  setUpMany(single);
+  const BuiltRun ordinary = runBuilt(threaded, 2);
+  ASSERT_EQ(ordinary.status, 0) << ordinary.console.substr(0, 400);
+  const BuiltRun alone = runBuilt(single, 2, "", no_threads_shim_PATH);
+  ASSERT_EQ(alone.status, 0) << alone.console.substr(0, 400);
+  EXPECT_TRUE(alone.console == ordinary.console);
+  EXPECT_EQ(single.files(), threaded.files());
+  EXPECT_GT(single.read("BULLET").size(), 0u);
 }
 
 TEST(TallyProgram, RunsFromTheCommandLine) {
