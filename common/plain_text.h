@@ -26,8 +26,11 @@ inline std::string trimRight(std::string_view s) { return std::string(trimRightV
 // Text without its leading blanks.
 inline std::string trimLeft(std::string_view s) { return std::string(trimLeftView(s)); }
 
+// Text without its leading and trailing blanks, as a view into it.
+inline std::string_view trimView(std::string_view s) { return trimLeftView(trimRightView(s)); }
+
 // Text without its leading and trailing blanks.
-inline std::string trim(std::string_view s) { return trimLeft(trimRight(s)); }
+inline std::string trim(std::string_view s) { return std::string(trimView(s)); }
 
 // Letters a-z to A-Z, nothing else changed (bytes past 127 stay as they are,
 // whatever the locale).

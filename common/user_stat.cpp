@@ -41,13 +41,13 @@ std::string nameKey(std::string_view name) {
 }
 
 void assignNameKey(std::string_view name, std::string* key) {
-  key->assign(trimLeftView(trimRightView(name)));
+  key->assign(trimView(name));
   for (char& c : *key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
 bool hasNameKey(std::string_view name, std::string_view key) {
-  const std::string_view trimmed = trimLeftView(trimRightView(name));
+  const std::string_view trimmed = trimView(name);
   if (trimmed.size() != key.size()) return false;
   for (size_t i = 0; i < key.size(); ++i) {
     char c = trimmed[i];

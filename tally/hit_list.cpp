@@ -190,7 +190,7 @@ void writeHitList(FileSystem& fs, const std::string& workName, const std::string
   std::vector<HitListEntry> entries;
   entries.reserve(static_cast<size_t>(stats.count()));
   for (int64_t i = 1; i <= stats.count(); ++i) {
-    const std::string_view n = trimLeftView(trimRightView(stats.storedName(i)));
+    const std::string_view n = trimView(stats.storedName(i));
     if (!listedName(n)) continue;
     const int calls = stats.calls(i);
     const int messages = calls == 0 ? 0 : stats.messages(i);

@@ -85,7 +85,7 @@ RebuildResult rebuildStats(const std::string& old, const HostUsers& host) {
 
   for (int64_t i = 1; i <= u; ++i) {
     const size_t at = static_cast<size_t>(i - 1) * kSize;
-    if (trimLeftView(trimRightView(std::string_view(image).substr(at, 33))).size() >= 3) continue;
+    if (trimView(std::string_view(image).substr(at, 33)).size() >= 3) continue;
     result.hostLastRead = i;
     const std::string name = trim(host.userName(i));
     if (name.empty()) continue;
