@@ -78,8 +78,10 @@ void openLine(MenuRun& m) {
 }
 
 void checkCarrier(MenuRun& m) {
-  if (!m.remote()) return;
-  if (m.platform.line.readModemStatus() > 127) return;
+  // A local caller's terminal that hangs up (SIGHUP) is that caller's
+  // carrier: the run ends the same way, never with files half written.
+  if (!m.remote() && !m.platform.keyboard.hungUp()) return;
+  if (m.remote() && m.platform.line.readModemStatus() > 127) return;
   stopWithMessage(m, "CARRIER DROPPED!");
 }
 

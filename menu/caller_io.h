@@ -26,7 +26,8 @@ void clearScreens(MenuRun& m);
 
 // Remote callers: modem control register 0, then opens comPort:lineSettings.
 void openLine(MenuRun& m);
-// For a remote caller whose carrier is gone: "CARRIER DROPPED!" locally, endProgram.
+// For a remote caller whose carrier is gone, or a local caller whose terminal
+// has hung up: "CARRIER DROPPED!" locally, endProgram.
 void checkCarrier(MenuRun& m);
 // Recomputes minutesRemaining; "TIME EXPIRED!" locally and endProgram when up.
 void checkTime(MenuRun& m);

@@ -1,4 +1,5 @@
 // VELPORTA <node>: the door menu of one BBS node.
+#include "common/platform/posix_hang_up.h"
 #include "common/platform/posix_platform.h"
 #include "common/platform/process_start.h"
 #include "menu/run_menu.h"
@@ -26,6 +27,9 @@ const vel::ProgramInfo kInfo = {
 
 int main(int argc, char** argv) {
   if (int status = vel::startProcess(argc, argv, kInfo); status >= 0) return status;
+  // Under the host runner the node's line is the controlling terminal: a
+  // hang-up arrives as SIGHUP too, and is the carrier's loss.
+  vel::catchHangUpSignal();
   vel::PosixPlatform posix;
   return vel::runMenu(posix.platform(), {argv + 1, argv + argc});
 }

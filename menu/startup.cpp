@@ -40,6 +40,7 @@ void showCredits(MenuRun& m) {
   // keyboard that never delivers a key (its input has ended) cannot keep the
   // run here past the caller's time.
   while (!m.platform.keyboard.readKey()) {
+    checkCarrier(m);
     checkTime(m);
     m.platform.waiter.waitForInput(msUntilTimeUp(m));
   }

@@ -3,6 +3,7 @@
 // that is not a terminal, closed standard descriptors, a local screen whose
 // reader has gone, a full disk, and nodes racing for one locked door.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -149,6 +150,48 @@ TEST(VelportaProcess, HangUpWhileTheMenuWaits) {
   ASSERT_GE(local.size(), end.size()) << local;
   EXPECT_EQ(local.substr(local.size() - end.size()), end);
   EXPECT_FALSE(dir.exists("RCTTY1.BAT"));
+}
+
+// SIGHUP is the carrier's loss: from the host runner, whose node line is the
+// program's controlling terminal, and from a local caller's terminal that
+// hangs up. Either way the run stops as for a dropped carrier: the message,
+// exit 0, no door batch, the node's lock record free, the resume file kept.
+TEST(VelportaProcess, HangUpSignalIsTheCarriersLoss) {
+  for (const bool remote : {true, false}) {
+    SCOPED_TRACE(remote ? "SIGHUP to a remote caller's menu" : "a local caller's terminal hangs up");
+    testing::TempDir dir;
+    writeNode(dir, 1, remote ? "COM1" : "COM0", 60);
+    dir.write("VELLATCH", "ARENA OF DEATH" + blanks(19));
+    std::unique_ptr<ChildProcess> child;
+    if (remote) {
+      child = std::make_unique<ChildProcess>(remoteRun(dir));
+      ASSERT_TRUE(child->line()->waitFor(kLastPrompt)) << child->line()->output();
+      ::kill(child->pid(), SIGHUP);  // the line itself stays up
+    } else {
+      child = std::make_unique<ChildProcess>(ChildOptions{.argv = {VELPORTA_PATH, "1"},
+                                                          .dir = dir.path(),
+                                                          .input = Stdio::kTerminal,
+                                                          .output = Stdio::kTerminal});
+      Pty& tty = *child->terminal();
+      ASSERT_TRUE(tty.waitFor("Press <ENTER> to continue:")) << tty.output();
+      ASSERT_TRUE(inKeyMode(tty));
+      tty.type("\r");
+      ASSERT_TRUE(tty.waitFor(kLastPrompt)) << tty.output();
+      tty.hangUp();
+    }
+    ASSERT_TRUE(child->waitExit());
+    EXPECT_EQ(child->termSignal(), 0);
+    EXPECT_EQ(child->exitStatus(), 0);
+    if (remote) {
+      const std::string local = dir.read("screen.out");
+      const std::string end = kLastPrompt + "CARRIER DROPPED!\r\n\f\r\n";
+      ASSERT_GE(local.size(), end.size()) << local;
+      EXPECT_EQ(local.substr(local.size() - end.size()), end);
+    }
+    EXPECT_FALSE(dir.exists("RCTTY1.BAT"));
+    EXPECT_EQ(dir.read("VELLATCH"), blanks(33));
+    EXPECT_TRUE(dir.exists("VELNODE1.USR"));
+  }
 }
 
 TEST(VelportaProcess, ConsoleThatIsNotATerminalWaitsWithoutSpinning) {

@@ -29,6 +29,9 @@ class Keyboard {
   // True once the input has ended (a pipe at its end, a terminal that hung
   // up): no key will come any more, and waits no longer wake for it.
   virtual bool inputEnded() const { return false; }
+  // True once the terminal the keys come from has hung up (SIGHUP taken by
+  // a program that catches it): for a local caller, the loss of the carrier.
+  virtual bool hungUp() const { return false; }
 };
 
 }  // namespace vel

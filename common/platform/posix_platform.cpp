@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include "common/platform/posix_clock.h"
+#include "common/platform/posix_hang_up.h"
 #include "common/platform/posix_inherited_line.h"
 #include "common/platform/posix_serial_line.h"
 #include "common/platform/posix_terminal.h"
@@ -37,8 +38,12 @@ class PosixWaiter : public InputWaiter {
     if (line_.hungUp()) return;
     const int lookMs = line_.carrierLookMs();
     if (lookMs >= 0 && (timeoutMs < 0 || timeoutMs > lookMs)) timeoutMs = lookMs;
-    struct pollfd fds[2];
+    struct pollfd fds[3];
     nfds_t n = 0;
+    // The hang-up signal wakes every wait; a hang-up that came before the
+    // wait ends it at once.
+    if (hangUpSignalled()) timeoutMs = 0;
+    if (hangUpWakeFd() >= 0) fds[n++] = {hangUpWakeFd(), POLLIN, 0};
     if (withKeyboard && keyboard_.waitFd() >= 0) fds[n++] = {keyboard_.waitFd(), POLLIN, 0};
     const int lineAt = line_.waitFd() >= 0 ? static_cast<int>(n) : -1;
     if (lineAt >= 0) fds[n++] = {line_.waitFd(), lineEvents, 0};

@@ -12,38 +12,56 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/platform/posix_hang_up.h"
 #include "common/platform/posix_inherited_line.h"
+#include "common/platform/posix_line_rate.h"
 
 namespace vel {
 namespace {
 
-speed_t speedConstant(long speed) {
-  switch (speed) {
-    case 50: return B50;
-    case 75: return B75;
-    case 110: return B110;
-    case 134: return B134;
-    case 150: return B150;
-    case 200: return B200;
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 1800: return B1800;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return B0;
-  }
-}
+struct RateConstant {
+  long rate;
+  speed_t constant;
+};
+
+// The rates termios names, in rising order.
+constexpr RateConstant kRates[] = {
+    {50, B50},       {75, B75},       {110, B110},     {134, B134},     {150, B150},
+    {200, B200},     {300, B300},     {600, B600},     {1200, B1200},   {1800, B1800},
+    {2400, B2400},   {4800, B4800},   {9600, B9600},   {19200, B19200}, {38400, B38400},
+    {57600, B57600}, {115200, B115200},
+};
+
+// Any rate from 300 to 115200 opens a line (14400, 28800 and 33600 are
+// common modem rates that termios has no constant for).
+constexpr long kLowestFreeRate = 300;
+constexpr long kHighestFreeRate = 115200;
 
 }  // namespace
 
+speed_t nearestSpeedConstant(long rate) {
+  for (const RateConstant& r : kRates)
+    if (r.rate == rate) return r.constant;
+  if (rate < kLowestFreeRate || rate > kHighestFreeRate) return B0;
+  // Between two named rates the nearer one; a tie goes to the faster, so
+  // that the port never runs slower than the connection.
+  const RateConstant* best = &kRates[0];
+  for (const RateConstant& r : kRates)
+    if (std::labs(r.rate - rate) <= std::labs(best->rate - rate)) best = &r;
+  return best->constant;
+}
+
+bool isNamedRate(long rate) {
+  for (const RateConstant& r : kRates)
+    if (r.rate == rate) return true;
+  return false;
+}
+
+namespace {
+}  // namespace
+
 bool applyComSpec(const ComSpec& cs, struct termios* t) {
-  speed_t sp = speedConstant(cs.speed);
+  speed_t sp = nearestSpeedConstant(cs.speed);
   if (sp == B0) return false;
   ::cfmakeraw(t);
   ::cfsetispeed(t, sp);
@@ -102,6 +120,9 @@ Status PosixSerialLine::open(std::string_view portSpec) {
     ::close(fd);
     return Status::fromErrno(e, device_);
   }
+  // A rate termios has no constant for is set exactly where the device
+  // allows it; otherwise the nearest named rate set above stays.
+  if (!isNamedRate(cs.speed)) setExactLineRate(fd, cs.speed);
   take(fd, /*hungUp=*/false);
   int bits = 0;
   if (::ioctl(fd_, TIOCMGET, &bits) == 0) {
@@ -149,6 +170,10 @@ void PosixSerialLine::take(int fd, bool hungUp) {
 
 void PosixSerialLine::fill() {
   if (fd_ < 0 || hungUp_) return;
+  if (hangUpSignalled()) {
+    hungUp_ = true;
+    return;
+  }
   struct pollfd p = {fd_, POLLIN, 0};
   if (::poll(&p, 1, 0) <= 0) return;
   if (p.revents & POLLIN) {
@@ -203,6 +228,9 @@ Status PosixSerialLine::writeSome(std::string_view bytes, size_t* written) {
 }
 
 uint8_t PosixSerialLine::readModemStatus() {
+  // SIGHUP on a line that is the program's controlling terminal is its
+  // hang-up, whatever the modem lines still say.
+  if (fd_ >= 0 && hangUpSignalled()) hungUp_ = true;
   if (fd_ < 0 || hungUp_) return 0;
   int bits = 0;
   if (::ioctl(fd_, TIOCMGET, &bits) == 0) return (bits & TIOCM_CD) ? kCarrierDetectBit : 0;

@@ -12,8 +12,17 @@
 namespace vel {
 
 // Raw line settings for portSpec into t (speed, parity, data and stop bits; no
-// echo, no translation, no hang-up on close). False for a speed termios lacks.
+// echo, no translation, no hang-up on close). A rate termios has no constant
+// for gets the nearest one here (the open then sets it exactly where the
+// device can). False for a rate that is neither named by termios nor between
+// 300 and 115200.
 bool applyComSpec(const ComSpec& portSpec, struct termios* t);
+
+// The termios constant of rate, or of the nearest named rate for any rate
+// from 300 to 115200 (a tie goes to the faster); B0 for any other rate.
+speed_t nearestSpeedConstant(long rate);
+// Whether termios has a constant for rate.
+bool isNamedRate(long rate);
 
 // The device for port n: $VEL_COMn, else /dev/ttyS<n-1>.
 std::string comDevicePath(int port);

@@ -1,5 +1,6 @@
 // The serial line on a real pseudo-terminal pair: the program's side is the
 // slave named by VEL_COM1, the test plays the caller's modem on the master.
+#include "common/platform/posix_line_rate.h"
 #include "common/platform/posix_serial_line.h"
 
 #include <fcntl.h>
@@ -89,14 +90,46 @@ TEST(ComSpec, TermiosSettings) {
     EXPECT_FALSE(t.c_cflag & HUPCL);
     EXPECT_FALSE(t.c_lflag & (ICANON | ECHO));
   }
-  // Speeds that are numbers but no line speed: the open refuses them.
-  for (const char* odd : {"COM1:12345,N,8,1", "COM1:99999999999,N,8,1"}) {
+  // A rate termios has no constant for takes the nearest named one here (a
+  // tie the faster); a number outside 300 to 115200 that termios does not
+  // name is refused.
+  struct Nearest {
+    const char* portSpec;
+    speed_t speed;
+  } nearest[] = {
+      {"COM1:14400,N,8,1", B19200}, {"COM1:28800,N,8,1", B38400}, {"COM1:33600,N,8,1", B38400},
+      {"COM1:12345,N,8,1", B9600},  {"COM1:300,N,8,1", B300},     {"COM1:50,N,8,1", B50},
+  };
+  for (const auto& c : nearest) {
+    SCOPED_TRACE(c.portSpec);
+    ComSpec s;
+    ASSERT_TRUE(parseComSpec(c.portSpec, &s).ok());
+    struct termios t = {};
+    ASSERT_TRUE(applyComSpec(s, &t));
+    EXPECT_EQ(::cfgetospeed(&t), c.speed);
+  }
+  for (const char* odd : {"COM1:299,N,8,1", "COM1:230400,N,8,1", "COM1:99999999999,N,8,1"}) {
     SCOPED_TRACE(odd);
     ComSpec s;
     ASSERT_TRUE(parseComSpec(odd, &s).ok());
     struct termios t = {};
     EXPECT_FALSE(applyComSpec(s, &t));
   }
+}
+
+// Every rate a host names opens the line, and a pseudo-terminal, which takes
+// any rate, is set to exactly that rate.
+TEST(PosixSerialLine, EveryHostRateOpensExactly) {
+  for (long rate : {300L, 2400L, 14400L, 19200L, 28800L, 33600L, 38400L, 57600L, 115200L}) {
+    SCOPED_TRACE(rate);
+    Pty pty(/*outputProcessing=*/false);
+    ::setenv("VEL_COM1", pty.slaveName().c_str(), 1);
+    PosixSerialLine line;
+    ASSERT_TRUE(line.open("COM1:" + std::to_string(rate) + ",N,8,1").ok());
+    EXPECT_EQ(lineRate(pty.slave()), rate);
+    line.close();
+  }
+  ::unsetenv("VEL_COM1");
 }
 
 TEST(ComSpec, DevicePathFromTheEnvironment) {

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/platform/posix_hang_up.h"
+
 namespace vel {
 namespace {
 
@@ -42,6 +44,9 @@ void installRestore() {
   installed = true;
   std::atexit(restoreTerminal);
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    // A program that takes SIGHUP as its caller's hang-up ends through its
+    // own carrier check, which restores the terminal on the way out.
+    if (sig == SIGHUP && hangUpSignalCaught()) continue;
     struct sigaction sa = {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
@@ -279,6 +284,8 @@ std::optional<Key> PosixKeyboard::readKey() {
   if (pending_.empty()) return std::nullopt;
   return decode();
 }
+
+bool PosixKeyboard::hungUp() const { return hangUpSignalled(); }
 
 bool PosixKeyboard::readLine(std::string* line) {
   echo_.flush();

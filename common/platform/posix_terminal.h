@@ -42,6 +42,7 @@ class PosixKeyboard : public Keyboard {
   std::optional<Key> readKey() override;
   bool readLine(std::string* line) override;
   bool inputEnded() const override { return ended_; }
+  bool hungUp() const override;
 
   // The descriptor to wait on, or -1 once the input has ended (so that a wait
   // never returns at once for a closed or empty pipe).

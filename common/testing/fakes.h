@@ -76,8 +76,10 @@ class FakeKeyboard : public Keyboard {
   std::optional<Key> readKey() override;
   bool readLine(std::string* line) override;
   bool empty() const { return keys_.empty(); }
+  bool hungUp() const override { return terminalHungUp; }
 
   long patience = 100000;
+  bool terminalHungUp = false;  // the local terminal's hang-up (SIGHUP)
 
  private:
   std::deque<Key> keys_;
