@@ -30,6 +30,8 @@ class MemoryFileSystem : public FileSystem {
   Status remove(const std::string& name) override;
   Status rename(const std::string& from, const std::string& to) override;
   Status probe(const std::string& name) override;
+  // Directories are only parts of names here.
+  Status makeDirectory(const std::string&) override { return Status(); }
 
  private:
   static std::string key(const std::string& name);

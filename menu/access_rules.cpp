@@ -13,6 +13,7 @@
 #include "common/text_file.h"
 #include "common/user_stat.h"
 #include "menu/caller_io.h"
+#include "menu/caller_stats.h"
 #include "menu/list_fields.h"
 #include "menu/lock_file.h"
 
@@ -71,30 +72,11 @@ bool timeWindowRule(MenuRun& m, const DoorRecord& door) {
 bool ratioRule(MenuRun& m, const DoorRecord& door) {
   const CallerInfo& c = m.caller;
   if (c.securityLevel >= m.config.ratioExemptSecurity) return true;
-  // USERSTAT lies beside the host's messages file. A "/" separates as a "\"
-  // does in the names the programs read.
-  const std::string& path = m.config.messagesPath;
-  const size_t last = path.find_last_of("\\/");
-  if (last == std::string::npos) return true;
-  const std::string name = path.substr(0, last + 1) + "USERSTAT";
-  if (!fileExists(m, name)) return true;
-
-  RecordFile stats;
-  check(stats.open(m.platform.files, name, kUserStatRecordSize));
-  int64_t count = 0;
-  check(stats.count(CountRule::kWholeLessOneAdded, &count));
-  const std::string wanted = upperCase(c.fullName);
-  std::vector<uint8_t> bytes;
-  for (int64_t r = 1; r <= count; ++r) {
-    check(stats.read(r, &bytes));
-    const UserStatRecord record = decodeUserStat(bytes);
-    if (upperCase(trimRight(record.userName)) != wanted) continue;
-    stats.close();
-    if (record.msgCallRatio >= door.minMsgCallRatio || record.calls == 0) return true;
-    return refuse(m, "You must have a message/call ratio of at least" +
-                         numberText(door.minMsgCallRatio) + " to use this door!");
-  }
-  return true;
+  UserStatRecord record;
+  if (findCallerStats(m, &record) == 0) return true;
+  if (record.msgCallRatio >= door.minMsgCallRatio || record.calls == 0) return true;
+  return refuse(m, "You must have a message/call ratio of at least" +
+                       numberText(door.minMsgCallRatio) + " to use this door!");
 }
 
 bool ansiRule(MenuRun& m, std::string_view indent) {

@@ -50,6 +50,19 @@ void writeDoorBatch(MenuRun& m, const std::string& doorType, const std::string& 
   }
 }
 
+// A control character in a text that reaches a batch line (a CR or LF would
+// start a line of its own there, a NUL cuts it short): the door record or
+// the node configuration holding it is damaged, and the door is not started.
+// A tab only separates words there, as a blank does.
+void checkBatchText(MenuRun& m, std::string_view text, const char* what) {
+  for (char ch : text) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if ((u < 0x20 && ch != '\t') || u == 0x7F)
+      throw ProgramFailure{Status::failure(kBadFileName, m.run.doorBatchFile)
+                               .withReason(std::string(what) + " holds a control character")};
+  }
+}
+
 void appendJournal(MenuRun& m, const DoorRecord& door, const std::string& command) {
   Clock& clock = m.platform.clock;
   const std::string date = clock.dateText();
@@ -92,6 +105,12 @@ std::string commandLineName(std::string_view name) {
 
 void handOffDoor(MenuRun& m, const DoorRecord& door) {
   CallerInfo& c = m.caller;
+  std::string command = trimRight(door.remoteBatFile);
+  const std::string local = trimRight(door.localBatFile);
+  if (!m.remote() && !local.empty()) command = local;
+  checkBatchText(m, command, "the door's batch file name");
+  checkBatchText(m, m.config.doorBatchName, "the node's door batch file name");
+  checkBatchText(m, m.run.nodeText, "the node text");
   // The names of a user-name file reach the door; fullName, and so the log,
   // keeps the caller's own.
   if (!c.aliasFirstName.empty()) {
@@ -103,9 +122,6 @@ void handOffDoor(MenuRun& m, const DoorRecord& door) {
   const std::string doorType = trimRight(door.bbsType);
   writeDropFile(m, doorType);
 
-  std::string command = trimRight(door.remoteBatFile);
-  const std::string local = trimRight(door.localBatFile);
-  if (!m.remote() && !local.empty()) command = local;
   if (m.config.useShell == "Y") command = "COMMAND /C " + command;
   writeDoorBatch(m, doorType, command);
   // A failure from here on is reported by the run function, which removes

@@ -12,7 +12,9 @@ namespace vel {
 
 // Writes the drop file for the door's bbsType, RCTTY<n>.BAT and the log entry,
 // and ends the run; does not return. A time check inside the drop-file writer
-// may end the run first, and then no RCTTY<n>.BAT exists.
+// may end the run first, and then no RCTTY<n>.BAT exists. A batch file name
+// (the door's, the node's) or node text holding a control character is a
+// bad file name, raised before anything is shown or written.
 [[noreturn]] void handOffDoor(MenuRun& m, const DoorRecord& door);
 
 // A caller's name as it stands on the command line of RCTTY<n>.BAT, as

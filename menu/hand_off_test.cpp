@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "common/failure.h"
@@ -183,15 +185,15 @@ TEST(HandOff, DropFileChosenByTheExactType) {
     std::string bbsType;
     std::vector<std::string> written;
   };
-  const std::vector<std::string> all = {"CALINFO1.BBS", "PCBOARD1.SYS", "PCBOARD1.DAT",
-                                        "DOOR1.SYS",    "DOOR321.SYS",  "DORINFO1.DEF",
+  const std::vector<std::string> all = {"CALINFO1.BBS",   "PCBOARD1.SYS",     "PCBOARD1.DAT",
+                                        "NODE1/DOOR.SYS", "NODE1/DOOR32.SYS", "DORINFO1.DEF",
                                         "MSGS"};
   for (const Case& c : std::vector<Case>{{"WC1", {"CALINFO1.BBS"}},
                                          {"WC2", {"CALINFO1.BBS"}},
                                          {"PCB14", {"PCBOARD1.SYS", "PCBOARD1.DAT"}},
                                          {"PCB12", {"PCBOARD1.SYS", "PCBOARD1.DAT"}},
-                                         {"DOORSY", {"DOOR1.SYS"}},
-                                         {"DOOR32", {"DOOR321.SYS"}},
+                                         {"DOORSY", {"NODE1/DOOR.SYS"}},
+                                         {"DOOR32", {"NODE1/DOOR32.SYS"}},
                                          {"wc1", {"DORINFO1.DEF", "MSGS"}},
                                          {"doorsy", {"DORINFO1.DEF", "MSGS"}},
                                          {"DOORS", {"DORINFO1.DEF", "MSGS"}},
@@ -223,6 +225,55 @@ TEST(HandOff, TimeUpInTheDropFileWritesNoDoorBatchAndNoLog) {
   f.fake.clock.set("01-15-1990", "21:45:00");
   handOff(f, arena("PCB14"));
   EXPECT_FALSE(f.exists("PCBOARD1.DAT"));
+}
+
+// A line break or other control character in a text that reaches the door
+// batch would make a batch line of its own: the door is not started, nothing
+// is shown, no drop file, door batch or log entry is written.
+TEST(HandOff, ControlCharacterInABatchTextStartsNoDoor) {
+  struct Case {
+    std::string name;
+    std::function<void(DropFixture&, DoorRecord&)> damage;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"CR LF in the remote batch file name",
+       [](DropFixture& f, DoorRecord& d) {
+         f.makeRemote();
+         d.remoteBatFile = std::string("X\r\nSH -c id", 12);
+       },
+       "the door's batch file name holds a control character"},
+      {"NUL in the local batch file name",
+       [](DropFixture&, DoorRecord& d) { d.localBatFile = std::string("ARENA\0.BAT  ", 12); },
+       "the door's batch file name holds a control character"},
+      {"LF in the node's door batch name",
+       [](DropFixture& f, DoorRecord&) { f.m.config.doorBatchName = "DOORS.BAT\nDEL *.*"; },
+       "the node's door batch file name holds a control character"},
+      {"ESC in the node text", [](DropFixture& f, DoorRecord&) { f.onNode("1\x1b"); },
+       "the node text holds a control character"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropFixture f;
+    DoorRecord door = arena("DOORSY");
+    c.damage(f, door);
+    try {
+      handOffDoor(f.m, door);
+      FAIL() << "no failure";
+    } catch (const ProgramFailure& e) {
+      EXPECT_EQ(e.status.code(), kBadFileName);
+      EXPECT_EQ(e.status.detail(), f.m.run.doorBatchFile);
+      EXPECT_EQ(e.status.reason(), c.reason);
+    }
+    EXPECT_EQ(f.fake.console.output, "");
+    EXPECT_EQ(f.fake.dir.files(), (std::map<std::string, std::string>{}));
+  }
+  // A tab and the blanks of a padded field are no control characters.
+  DropFixture f;
+  DoorRecord door = arena("PCB14");
+  door.remoteBatFile = "ARENA\tX.BAT";
+  handOff(f, door);
+  EXPECT_EQ(f.read("RCTTY1.BAT"), "ARENA\tX.BAT 1\r\nDOORS.BAT\r\n");
 }
 
 TEST(HandOff, DoorBatchThatCannotBeWrittenWholeIsRemoved) {

@@ -83,8 +83,11 @@ int writeSample(const std::string& root) {
       {"DRAGON2.BAT", {"ECHO %1 %2 has %3 minutes on COM%4", "SAMPLEDOOR DORINFO2.DEF"}},
       {"EMPIRE.BAT", {"SAMPLEDOOR PCBOARD%1.SYS"}},
       {"CAFE.BAT", {"SAMPLEDOOR DORINFO%1.DEF"}},
-      {"KNIGHT.BAT", {"SAMPLEDOOR DOOR%1.SYS"}},
-      {"TRADEWAR.BAT", {"SAMPLEDOOR DOOR32%1.SYS"}},
+      // Linux doors, which read DOOR.SYS or DOOR32.SYS in the node's own
+      // directory and talk on their standard input and output: CTTY puts
+      // those on the caller's line while they run.
+      {"KNIGHT.BAT", {"CTTY COM1", "SAMPLEDOOR NODE%1\\DOOR.SYS", "CTTY CON"}},
+      {"TRADEWAR.BAT", {"CTTY COM1", "SAMPLEDOOR NODE%1\\DOOR32.SYS", "CTTY CON"}},
       {"TOWER.BAT", {"SAMPLEDOOR CALINFO%1.BBS"}},
       {"SYSOP.BAT", {"SAMPLEDOOR DORINFO%1.DEF"}},
   };

@@ -48,6 +48,9 @@ class FileSystem {
   // ok when the file can be opened for reading; isNotFound when it does not
   // exist; any other failure (a missing directory, an unmapped drive) as is.
   virtual Status probe(const std::string& name) = 0;
+  // Creates the directory name when there is none; ok when it is a directory
+  // already. A file of that name fails as a path/file access error.
+  virtual Status makeDirectory(const std::string& name) = 0;
 };
 
 }  // namespace vel

@@ -11,6 +11,9 @@ class InheritedLine {
   // The number of the inherited descriptor of the caller's line, which a
   // door started after this program inherits too; 0 when there is none.
   virtual int descriptor() = 0;
+  // Whether that descriptor is a connected socket (a caller reached over
+  // the network with nothing between) rather than a terminal line.
+  virtual bool isSocket() { return false; }
 };
 
 // The line of a program that no host runner handed a line: descriptor() is 0.

@@ -49,6 +49,7 @@ class FaultSwitchFileSystem : public FileSystem {
     return inner_->rename(from, to);
   }
   Status probe(const std::string& name) override { return inner_->probe(name); }
+  Status makeDirectory(const std::string& name) override { return inner_->makeDirectory(name); }
 
  private:
   std::unique_ptr<FileSystem> inner_;

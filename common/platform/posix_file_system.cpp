@@ -199,6 +199,20 @@ class PosixFileSystem : public FileSystem {
     return s;
   }
 
+  Status makeDirectory(const std::string& name) override {
+    std::string path;
+    Status s = resolveDosName(base_, name, &path);
+    if (!s.ok()) return s;
+    if (isDirectory(path)) return Status();
+    if (::mkdir(path.c_str(), 0777) != 0) {
+      const int e = errno;
+      if (e == EEXIST && !isDirectory(path))
+        return Status::failure(kPathFileAccessError, name).withReason("a file of that name is there");
+      if (e != EEXIST) return Status::fromErrno(e, name);
+    }
+    return syncDirectoryOf(path, name);
+  }
+
   Status probe(const std::string& name) override {
     std::string path;
     Status s = resolveDosName(base_, name, &path);

@@ -2,6 +2,7 @@
 #include "common/platform/posix_inherited_line.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
@@ -20,6 +21,12 @@ int PosixInheritedLine::descriptor() {
   if (fd <= 2) return 0;
   if (::fcntl(static_cast<int>(fd), F_GETFD) == -1) return 0;
   return static_cast<int>(fd);
+}
+
+bool PosixInheritedLine::isSocket() {
+  const int fd = descriptor();
+  struct stat st;
+  return fd > 0 && ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 }  // namespace vel

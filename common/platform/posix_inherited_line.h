@@ -17,6 +17,7 @@ class PosixInheritedLine : public InheritedLine {
   // number naming no open descriptor would send the door to a handle it does
   // not have.
   int descriptor() override;
+  bool isSocket() override;
 };
 
 }  // namespace vel

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <linux/serial.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -87,6 +88,12 @@ std::string comDevicePath(int port) {
   const char* dev = std::getenv(var.c_str());
   if (dev && *dev) return dev;
   return "/dev/ttyS" + std::to_string(port - 1);
+}
+
+bool consoleIsComPort(int port) {
+  struct stat in, dev;
+  return ::fstat(0, &in) == 0 && S_ISCHR(in.st_mode) && ::stat(comDevicePath(port).c_str(), &dev) == 0 &&
+         S_ISCHR(dev.st_mode) && in.st_rdev == dev.st_rdev;
 }
 
 PosixSerialLine::~PosixSerialLine() { close(); }

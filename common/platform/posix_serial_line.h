@@ -27,6 +27,10 @@ bool isNamedRate(long rate);
 // The device for port n: $VEL_COMn, else /dev/ttyS<n-1>.
 std::string comDevicePath(int port);
 
+// Whether standard input is the device of port n (a host's CTTY COMn made
+// the caller's line the program's console).
+bool consoleIsComPort(int port);
+
 class PosixSerialLine : public SerialLine {
  public:
   ~PosixSerialLine() override;

@@ -77,9 +77,11 @@ class FakeKeyboard : public Keyboard {
   bool readLine(std::string* line) override;
   bool empty() const { return keys_.empty(); }
   bool hungUp() const override { return terminalHungUp; }
+  bool inputEnded() const override { return ended; }
 
   long patience = 100000;
   bool terminalHungUp = false;  // the local terminal's hang-up (SIGHUP)
+  bool ended = false;           // the input has ended
 
  private:
   std::deque<Key> keys_;
@@ -147,7 +149,9 @@ class FakeWaiter : public InputWaiter {
 class FakeInheritedLine : public InheritedLine {
  public:
   int descriptor() override { return fd; }
+  bool isSocket() override { return socket; }
   int fd = 0;
+  bool socket = false;
 };
 
 // A scratch directory, removed with everything in it at the end of the test.

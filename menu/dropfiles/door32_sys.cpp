@@ -18,27 +18,32 @@ constexpr const char* kProgramId = "VELPORTA 4.0";
 }  // namespace
 
 // Upper case like every file of the door menu, although the description asks
-// for door32.sys in lower case on systems whose names have case: the node
-// number in the name means a door is told the name anyway.
+// for door32.sys in lower case on systems whose names have case: the door
+// kits find it without regard to case, and a door is told its path anyway.
 std::string door32SysFileName(const std::string& nodeText) {
-  return "DOOR32" + nodeText + ".SYS";
+  return nodeDirectoryName(nodeText) + "\\DOOR32.SYS";
 }
 
 void writeDoor32Sys(MenuRun& m) {
   const CallerInfo& c = m.caller;
-  const bool remote = m.remote();
+  const std::string record = callerRecordNumber(m);
+  makeNodeDirectory(m);
   TextWriter f;
   check(f.create(m.platform.files, door32SysFileName(m.run.nodeText)));
   auto line = [&f](std::string_view text) { check(f.line(text)); };
-  line(remote ? "1" : "0");  // 1: comm type, 0 local, 1 serial
-  // 2: the handle of the caller's line, which the door inherits from the host
-  // runner as this program does; 0 when there is none.
-  line(std::to_string(remote ? m.platform.inheritedLine.descriptor() : 0));
+  // 1 and 2: comm type and handle. A remote caller's line reaches a Linux
+  // door as its standard input and output (the door batch's CTTY COM1), which
+  // the kits take as comm type 0 with no handle; a host runner that hands the
+  // caller's socket itself (VEL_LINE_FD) has it handed on as a telnet line.
+  InheritedLine& inherited = m.platform.inheritedLine;
+  const bool socket = m.remote() && inherited.descriptor() > 0 && inherited.isSocket();
+  line(socket ? "2" : "0");
+  line(socket ? std::to_string(inherited.descriptor()) : m.remote() ? "-1" : "0");
   line(speedNumber(c));                 // 3: connection speed
   line(kProgramId);                     // 4: BBS software name and version
-  line("0");                            // 5: caller's record number: not known
-  line(c.fullName);                     // 6: caller's real name
-  line(doorAlias(c));                   // 7: handle
+  line(record);                         // 5: caller's record number
+  line(doorName(c.fullName));           // 6: caller's real name
+  line(doorName(doorAlias(c)));         // 7: handle
   line(plainNumber(c.securityLevel));   // 8: security level
   checkTime(m);
   line(minutesLeftNumber(c));           // 9: minutes left

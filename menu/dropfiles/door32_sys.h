@@ -10,10 +10,11 @@
 
 namespace vel {
 
-// "DOOR32" + nodeText + ".SYS".
+// "NODE<n>\DOOR32.SYS".
 std::string door32SysFileName(const std::string& nodeText);
 
-// Creates DOOR32<n>.SYS anew and writes its 11 lines. The time check before
+// Creates NODE<n>\DOOR32.SYS anew (and the node's directory when missing)
+// and writes its 11 lines. The time check before
 // line 9 (the minutes left) may end the run with eight lines written.
 void writeDoor32Sys(MenuRun& m);
 

@@ -4,6 +4,7 @@
 // would read compared whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -56,7 +57,7 @@ TEST(DoorFilesProcess, VisitEntersADoorSysDoor) {
   testing::TempDir dir;
   writeNode(dir);
   ASSERT_NO_FATAL_FAILURE(enterDoor(dir, "1", {}));
-  EXPECT_EQ(dir.read("DOOR1.SYS"),
+  EXPECT_EQ(dir.read("NODE1/DOOR.SYS"),
             crlf({"COM1:", "2400", "8", "1", "2400", "Y", "N", "Y", "Y", "JOHN DOE", "AUSTIN, TX",
                   "999-999-9999", "999-999-9999", "QUIXOTRY", "50", "0", "01/01/90", "3300", "55",
                   "NG", "24", "N", "", "0", "01/01/90", "0", "X", "0", "0", "0", "999999",
@@ -66,34 +67,41 @@ TEST(DoorFilesProcess, VisitEntersADoorSysDoor) {
   EXPECT_EQ(dir.read("RCTTY1.BAT"), "KNIGHT.BAT 1\r\nDOORS.BAT\r\n");
 }
 
+// The host runner's descriptor of the caller's line, inherited as a door
+// would inherit it: a terminal line reaches a Linux door as its standard
+// input and output (comm type 0, no handle), a socket is handed on as a
+// telnet line with its handle; numbers that name no descriptor are no line.
 TEST(DoorFilesProcess, VisitEntersADoor32DoorWithTheHostRunnersLine) {
-  // The host runner's descriptor of the caller's line, inherited as a door
-  // would inherit it; and numbers that name no such descriptor.
   testing::Pty held;
-  const int inherited = ::dup(held.slave());
-  ASSERT_GT(inherited, 2);
+  const int terminal = ::dup(held.slave());
+  int sockets[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  ASSERT_GT(terminal, 2);
   struct Case {
     std::string name;
     std::vector<std::string> env;
-    std::string handle;
+    std::string commType, handle;
   };
   const std::vector<Case> cases = {
-      {"inherited descriptor", {"VEL_LINE_FD=" + std::to_string(inherited)},
-       std::to_string(inherited)},
-      {"not set", {}, "0"},
-      {"a descriptor that is not open", {"VEL_LINE_FD=900"}, "0"},
-      {"not a number", {"VEL_LINE_FD=COM1"}, "0"},
+      {"a terminal line", {"VEL_LINE_FD=" + std::to_string(terminal)}, "0", "-1"},
+      {"a socket", {"VEL_LINE_FD=" + std::to_string(sockets[0])}, "2", std::to_string(sockets[0])},
+      {"not set", {}, "0", "-1"},
+      {"a descriptor that is not open", {"VEL_LINE_FD=900"}, "0", "-1"},
+      {"not a number", {"VEL_LINE_FD=COM1"}, "0", "-1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempDir dir;
     writeNode(dir);
     ASSERT_NO_FATAL_FAILURE(enterDoor(dir, "2", c.env));
-    EXPECT_EQ(dir.read("DOOR321.SYS"), crlf({"1", c.handle, "2400", "VELPORTA 4.0", "0",
-                                             "JOHN DOE", "JOHN DOE", "50", "55", "0", "1"}));
+    EXPECT_EQ(dir.read("NODE1/DOOR32.SYS"),
+              crlf({c.commType, c.handle, "2400", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50",
+                    "55", "0", "1"}));
     EXPECT_EQ(dir.read("RCTTY1.BAT"), "TRADEWAR.BAT 1\r\nDOORS.BAT\r\n");
   }
-  ::close(inherited);
+  ::close(terminal);
+  ::close(sockets[0]);
+  ::close(sockets[1]);
 }
 
 }  // namespace

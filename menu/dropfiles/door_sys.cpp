@@ -8,12 +8,15 @@
 // write there.
 #include "menu/dropfiles/door_sys.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/dos_path.h"
 #include "common/number_text.h"
 #include "common/text_file.h"
+#include "common/plain_text.h"
 #include "menu/caller_io.h"
+#include "menu/caller_stats.h"
 #include "menu/dropfiles/calinfo.h"
 #include "menu/dropfiles/line_speed.h"
 
@@ -31,7 +34,31 @@ std::string doorDataBits(std::string_view baudLine) {
 
 }  // namespace
 
-std::string doorSysFileName(const std::string& nodeText) { return "DOOR" + nodeText + ".SYS"; }
+std::string nodeDirectoryName(const std::string& nodeText) { return "NODE" + nodeText; }
+
+void makeNodeDirectory(MenuRun& m) {
+  check(m.platform.files.makeDirectory(nodeDirectoryName(m.run.nodeText)));
+}
+
+std::string doorSysFileName(const std::string& nodeText) {
+  return nodeDirectoryName(nodeText) + "\\DOOR.SYS";
+}
+
+std::string doorName(std::string_view name) {
+  return trimRight(name.substr(0, std::min(name.size(), kDoorNameWidth)));
+}
+
+std::string callerRecordNumber(MenuRun& m) {
+  // The number only helps a door that keeps its players by record; a
+  // USERSTAT that cannot be looked at (a messages path on a drive not
+  // mapped here) keeps no caller out of a door.
+  try {
+    UserStatRecord record;
+    return std::to_string(findCallerStats(m, &record));
+  } catch (const ProgramFailure&) {
+    return "0";
+  }
+}
 
 std::string joinedName(std::string_view first, std::string_view last) {
   std::string name(first);
@@ -54,6 +81,8 @@ std::string secondsLeftNumber(const CallerInfo& caller) {
 
 void writeDoorSys(MenuRun& m) {
   const CallerInfo& c = m.caller;
+  const std::string record = callerRecordNumber(m);
+  makeNodeDirectory(m);
   TextWriter f;
   check(f.create(m.platform.files, doorSysFileName(m.run.nodeText)));
   auto line = [&f](std::string_view text) { check(f.line(text)); };
@@ -74,7 +103,7 @@ void writeDoorSys(MenuRun& m) {
   line("N");                                    // 7: printer off: a node has none
   line("Y");                                    // 8: page bell
   line("Y");                                    // 9: caller alarm
-  line(c.fullName);                             // 10: caller's full name
+  line(doorName(c.fullName));                   // 10: caller's full name
   line(c.city);                                 // 11: calling from
   line("999-999-9999");                         // 12: home phone
   line("999-999-9999");                         // 13: work/data phone
@@ -93,7 +122,7 @@ void writeDoorSys(MenuRun& m) {
   // the rest of line 23, so it is a bare number.
   line("0");
   line(kUnknownDate);                           // 25: expiration date
-  line("0");                                    // 26: caller's record number: not known
+  line(record);                                 // 26: caller's record number
   line("X");                                    // 27: default protocol
   line("0");                                    // 28: total uploads
   line("0");                                    // 29: total downloads
@@ -105,7 +134,7 @@ void writeDoorSys(MenuRun& m) {
   line(hostDir);
   line(hostDir);
   line(joinedName(c.sysopFirstName, c.sysopLastName));  // 35: sysop's name
-  line(doorAlias(c));                           // 36: alias
+  line(doorName(doorAlias(c)));                 // 36: alias
   line("00:00");                                // 37: next event time
   line("N");                                    // 38: error-correcting connection
   line("N");                                    // 39: ANSI supported, caller in NG mode

@@ -1,6 +1,7 @@
 #include "menu/dropfiles/door_sys.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <map>
@@ -11,7 +12,7 @@
 namespace vel {
 namespace {
 
-// DOOR1.SYS of the fixture's local caller JOHN DOE (COM0 at 9600, ANSI, 45
+// NODE1\DOOR.SYS of the fixture's local caller JOHN DOE (COM0 at 9600, ANSI, 45
 // minutes left at 21:00, run started at 21:00), line n at index n - 1.
 std::vector<std::string> localLines() {
   return {
@@ -28,7 +29,7 @@ TEST(DoorSys, LocalCaller) {
   DropFixture f;
   f.fake.inheritedLine.fd = 7;
   writeDoorSys(f.m);
-  EXPECT_EQ(f.read("DOOR1.SYS"), testing::crlf(localLines()));
+  EXPECT_EQ(f.read("NODE1/DOOR.SYS"), testing::crlf(localLines()));
   EXPECT_EQ(localLines().size(), static_cast<size_t>(kDoorSysLines));
 }
 
@@ -44,12 +45,12 @@ TEST(DoorSys, RemoteCallers) {
   const std::vector<Case> cases = {
       {"ANSI, node 3 on COM2 at 2400 E,7,1, 37 minutes at 21:10",
        [](DropFixture& f) { f.remoteAnsiCallerOnNode3(); },
-       "DOOR3.SYS",
+       "NODE3/DOOR.SYS",
        {{1, "COM2:"}, {2, "2400"}, {3, "7"}, {4, "3"}, {5, "2400"}, {18, "2220"}, {19, "37"},
         {33, "C:\\RBBS\\"}, {34, "C:\\RBBS\\"}, {44, "21:07"}}},
       {"no ANSI, COM1 at 115200, 45.5 minutes left",
        [](DropFixture& f) { f.remoteMonoCallerAt115200(); },
-       "DOOR1.SYS",
+       "NODE1/DOOR.SYS",
        {{1, "COM1:"}, {2, "115200"}, {5, "115200"}, {18, "2730"}, {19, "45"}, {20, "NG"}}},
       {"no ANSI, a baud line without speed or data bits",
        [](DropFixture& f) {
@@ -57,8 +58,40 @@ TEST(DoorSys, RemoteCallers) {
          f.m.caller.lineSettings = "LOCAL";
          f.m.caller.graphicsMode = 0;
        },
-       "DOOR1.SYS",
+       "NODE1/DOOR.SYS",
        {{1, "COM2:"}, {2, "0"}, {5, "0"}, {20, "NG"}}},
+      {"a 31-character name and a 43-character alias, cut to 30",
+       [](DropFixture& f) {
+         f.m.caller.fullName = "JOHNATHAN-PAUL MACGILLICUDDY XV";
+         f.m.caller.aliasFirstName = "THE MOST EXCELLENT AND";
+         f.m.caller.aliasLastName = "UNDEFEATED WIZARDESS";
+       },
+       "NODE1/DOOR.SYS",
+       {{10, "JOHNATHAN-PAUL MACGILLICUDDY X"}, {36, "THE MOST EXCELLENT AND UNDEFEA"}}},
+      {"the caller's USERSTAT record beside the messages file, the second",
+       [](DropFixture& f) {
+         f.m.config.messagesPath = "RBBS\\MESSAGES";
+         ::mkdir(f.fake.dir.file("RBBS").c_str(), 0755);
+         f.fake.dir.write("RBBS/USERSTAT", userStatBytes({"JANE ROE", "JOHN DOE", "JOHN DOE"}));
+       },
+       "NODE1/DOOR.SYS",
+       {{26, "2"}, {33, "RBBS\\"}, {34, "RBBS\\"}}},
+      {"a messages path on a drive that is not mapped: no record, no failure",
+       [](DropFixture& f) { f.m.config.messagesPath = "Q:\\RBBS\\MESSAGES"; },
+       "NODE1/DOOR.SYS",
+       {{33, "Q:\\RBBS\\"}, {34, "Q:\\RBBS\\"}}},
+      {"a USERSTAT without the caller",
+       [](DropFixture& f) {
+         f.m.config.messagesPath = "RBBS\\MESSAGES";
+         ::mkdir(f.fake.dir.file("RBBS").c_str(), 0755);
+         f.fake.dir.write("RBBS/USERSTAT", userStatBytes({"JANE ROE"}));
+       },
+       "NODE1/DOOR.SYS",
+       {{33, "RBBS\\"}, {34, "RBBS\\"}}},
+      {"the node's directory there already, in lower case",
+       [](DropFixture& f) { ::mkdir(f.fake.dir.file("node1").c_str(), 0755); },
+       "node1/DOOR.SYS",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,7 +124,7 @@ TEST(DoorSys, NamesWithBlanksAndPunctuation) {
   lines[10] = "ST. PAUL, MN";
   lines[34] = "JEAN-LUC D'ARCY JR.";
   lines[35] = "ZORK THE GREAT, III";
-  EXPECT_EQ(f.read("DOOR1.SYS"), testing::crlf(lines));
+  EXPECT_EQ(f.read("NODE1/DOOR.SYS"), testing::crlf(lines));
 
   // An alias without a last name and a sysop without one: no trailing blank.
   DropFixture g;
@@ -101,7 +134,7 @@ TEST(DoorSys, NamesWithBlanksAndPunctuation) {
   lines = localLines();
   lines[34] = "ALICE";
   lines[35] = "GANDALF";
-  EXPECT_EQ(g.read("DOOR1.SYS"), testing::crlf(lines));
+  EXPECT_EQ(g.read("NODE1/DOOR.SYS"), testing::crlf(lines));
 }
 
 TEST(DoorSys, TimeUpLeavesTheLinesBeforeTheTimeLines) {
@@ -110,7 +143,7 @@ TEST(DoorSys, TimeUpLeavesTheLinesBeforeTheTimeLines) {
   EXPECT_TRUE(f.ends([&] { writeDoorSys(f.m); }));
   std::vector<std::string> lines = localLines();
   lines.resize(17);
-  EXPECT_EQ(f.read("DOOR1.SYS"), testing::crlf(lines));
+  EXPECT_EQ(f.read("NODE1/DOOR.SYS"), testing::crlf(lines));
 }
 
 }  // namespace

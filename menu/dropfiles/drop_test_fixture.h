@@ -4,11 +4,22 @@
 #define VEL_MENU_DROPFILES_DROP_TEST_FIXTURE_H
 
 #include <string>
+#include <vector>
 
 #include "common/clock_text.h"
 #include "menu/menu_test_support.h"
 
 namespace vel {
+
+// USERSTAT records, byte for byte, of callers with one call and no messages:
+// the name in 33 characters, calls 1, messages 0, ratio 0.0, 23 blanks.
+inline std::string userStatBytes(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& name : names)
+    out += testing::padded(name, 33) + std::string("\x01\x00\x00\x00\x00\x00\x00\x00", 8) +
+           testing::blanks(23);
+  return out;
+}
 
 struct DropFixture : testing::MenuFixture {
   DropFixture() {

@@ -39,6 +39,14 @@ bool isRegularFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
+// Whether word names the device, without regard to case, with or without
+// its colon ("com1:").
+bool isDevice(std::string_view word, const char* device) {
+  if (!word.empty() && word.back() == ':') word.remove_suffix(1);
+  return word.size() == std::char_traits<char>::length(device) &&
+         ::strncasecmp(word.data(), device, word.size()) == 0;
+}
+
 // The last component of a DOS name ("C:\RBBS\DORINFO1.DEF" -> DORINFO1.DEF).
 std::string lastComponent(const std::string& name) {
   const DosPath p = parseDosPath(name);
@@ -203,6 +211,18 @@ bool BatchInterpreter::runCommand(const std::string& line, ProgramCall* call) {
       }
       if (!exists(words[2])) return false;
       return runCommand(afterWords(line, 3), call);
+    case BuiltIn::kCtty:
+      // The node's one line is COM1 (AUX to DOS); CON is the local console.
+      if (words.size() < 2) {
+        say("Required parameter missing");
+      } else if (isDevice(words[1], "CON")) {
+        onLine_ = false;
+      } else if (isDevice(words[1], "COM1") || isDevice(words[1], "AUX")) {
+        onLine_ = true;
+      } else {
+        say("Invalid device");
+      }
+      return false;
     case BuiltIn::kCommand: {
       if (words.size() < 3 || ::strcasecmp(words[1].c_str(), "/C") != 0) {
         say(kBadCommand);
@@ -244,6 +264,7 @@ bool BatchInterpreter::runCommand(const std::string& line, ProgramCall* call) {
   call->program = program;
   call->argv = words;
   call->directory = directory;
+  call->onLine = onLine_;
   return true;
 }
 

@@ -20,14 +20,19 @@ struct ProgramCall {
   std::string program;  // Linux path
   std::vector<std::string> argv;
   std::string directory;
+  // After CTTY COM1: the node's line is the program's standard input, output
+  // and error, instead of the node's local screen and keyboard.
+  bool onLine = false;
 
   bool operator==(const ProgramCall&) const = default;
 };
 
 // Commands: X:, CD, COPY (one or two names), DEL, IF EXIST name command,
 // ECHO, REM, a leading @, a batch file name (control passes to it for good),
-// COMMAND /C line (a second interpreter that comes back), and any other word
-// as a program with the rest of the line as its arguments. %0 to %9 are the
+// COMMAND /C line (a second interpreter that comes back), CTTY COM1 and CTTY
+// CON (the programs started after it talk on the node's line, or on the
+// local screen and keyboard again), and any other word as a program with the
+// rest of the line as its arguments. %0 to %9 are the
 // batch's name and arguments, %% a percent sign; nothing else is expanded.
 // Text from the arguments is only ever substituted once, never read again as
 // a command of its own, and no line reaches a shell.
@@ -74,6 +79,7 @@ class BatchInterpreter {
   std::vector<std::string> programDirs_;
   std::function<void(std::string_view)> screen_;
   std::vector<Frame> frames_;
+  bool onLine_ = false;  // CTTY COM1 is in force
 };
 
 // The words of a line, split at blanks and tabs.

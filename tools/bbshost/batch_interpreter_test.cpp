@@ -59,7 +59,7 @@ class BatchTable : public ::testing::Test {
     while (interpreter.next(&call)) {
       transcript += "<run " + relative(call.program);
       for (const std::string& a : call.argv) transcript += " | " + a;
-      transcript += " in " + relative(call.directory) + ">";
+      transcript += " in " + relative(call.directory) + (call.onLine ? " on COM1>" : ">");
       if (effect) effect(call);
     }
     return transcript;
@@ -153,6 +153,19 @@ const std::vector<BatchCase>& batchCases() {
        "<run bin/VELPORTA | velporta | 1 in c/RBBS><run bin/sampledoor | SampleDoor.EXE | X in c/RBBS>"
        "<run bin/sampledoor | SAMPLEDOOR.COM | Y in c/RBBS>        1 file(s) copied\r\nlast.BAT\r\n",
        {{"c/DOORS/Dorinfo1.def", "D\r\n"}}},
+      {"CTTY puts the programs on the node's line until CTTY CON, across the chain",
+       {{"c/RBBS/T.BAT", "@ECHO OFF\r\nCTTY COM1\r\nVELPORTA 1\r\nctty con\r\nVELPORTA 2\r\n"
+                         "CTTY com1:\r\nCOMMAND /C SAMPLEDOOR in\r\nCTTY COM2\r\nCTTY\r\n"
+                         "SAMPLEDOOR still\r\nCTTY AUX\r\nNEXT.BAT\r\n"},
+        {"c/RBBS/NEXT.BAT", "@ECHO OFF\r\nSAMPLEDOOR next\r\nCTTY CON:\r\nSAMPLEDOOR local\r\n"}},
+       "T.BAT",
+       {},
+       "<run bin/VELPORTA | VELPORTA | 1 in c/RBBS on COM1><run bin/VELPORTA | VELPORTA | 2 in c/RBBS>"
+       "<run bin/sampledoor | SAMPLEDOOR | in in c/RBBS on COM1>Invalid device\r\n"
+       "Required parameter missing\r\n<run bin/sampledoor | SAMPLEDOOR | still in c/RBBS on COM1>"
+       "<run bin/sampledoor | SAMPLEDOOR | next in c/RBBS on COM1>"
+       "<run bin/sampledoor | SAMPLEDOOR | local in c/RBBS>",
+       {}},
       {"caller text reaches the programs as words, never a shell or a second expansion",
        {{"c/RBBS/Q.BAT", "@ECHO OFF\r\nECHO %1 %2 %3 %4 %5\r\nSAMPLEDOOR %1 %2 %3 %4 %5\r\n"
                          "IF EXIST %3 ECHO no\r\nCOMMAND /C ECHO %2\r\n"}},

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -410,21 +412,105 @@ TEST_F(DemoBbs, LocalVisitAtTheTerminal) {
   EXPECT_FALSE(exists("c/DOORS/RCTTY1.BAT"));
 }
 
-// The door menu names the line the host runner hands every program in line 2
-// of DOOR32<n>.SYS: the descriptor VEL_LINE_FD gives.
-TEST_F(DemoBbs, ADoor32DoorIsToldTheInheritedLine) {
-  const int port = startListener({"--first", "JANE", "--last", "DOE"});
-  TelnetClient c(port);
-  ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
-  c.type("7\r\n");
-  ASSERT_TRUE(c.waitFor("Press any key to go back.\r\n")) << c.screen();
-  EXPECT_EQ(doors("DOOR321.SYS"), testing::crlf({"1", "3", "9600", "VELPORTA 4.0", "0", "JANE DOE", "JANE DOE",
-                                                 "50", "55", "0", "1"}));
-  EXPECT_EQ(c.screen().substr(c.screen().find("Entering")),
-            "Entering NETWORK TRADE WARS" + blanks(15) +
-                "\r\n\r\nWelcome to the sample door, JANE DOE!\r\n"
-                "You have 55 minutes left; ANSI graphics off.\r\n"
-                "Press any key to go back.\r\n");
+// Linux doors, which read DOOR32.SYS or DOOR.SYS in the node's own directory
+// and talk on their standard input and output: their batch files put those
+// on the caller's line with CTTY COM1. The caller sees the door's screen,
+// types into it and is back at the menu; the node's local screen shows only
+// the batch lines.
+TEST_F(DemoBbs, LinuxDoorsTalkOnTheCallersLine) {
+  struct Row {
+    std::string door, description, batch, dropFile, dropBytes;
+  } rows[] = {
+      {"7", "NETWORK TRADE WARS" + blanks(15), "TRADEWAR.BAT", "NODE1/DOOR32.SYS",
+       testing::crlf({"0", "-1", "9600", "VELPORTA 4.0", "0", "JANE DOE", "JANE DOE", "50", "55", "0",
+                      "1"})},
+      {"6", "LEGEND OF THE RED KNIGHT" + blanks(9), "KNIGHT.BAT", "NODE1/DOOR.SYS",
+       testing::crlf({"COM1:", "9600", "8", "1", "9600", "Y", "N", "Y", "Y", "JANE DOE", "LINUX",
+                      "999-999-9999", "999-999-9999", "QUIXOTRY", "50", "0", "01/01/90", "3300", "55",
+                      "NG", "24", "N", "", "0", "01/01/90", "0", "X", "0", "0", "0", "999999",
+                      "01/01/90", "C:\\RBBS\\", "C:\\RBBS\\", "THE SYSOP", "JANE DOE", "00:00", "N",
+                      "N", "Y", "7", "0", "01/01/90", "21:05", "00:00", "9999", "0", "0", "0", "",
+                      "0", "0"})},
+  };
+  const int port = startListener();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.batch);
+    TelnetClient c(port);
+    answerNames(c, 1, "jane", "doe");
+    ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+    c.sinceMark();
+    c.type(r.door + "\r\n");
+    ASSERT_TRUE(c.waitFor("Press any key to go back.\r\n")) << c.screen();
+    EXPECT_EQ(c.sinceMark(), r.door + "\r\f\r\nEntering " + r.description +
+                                 "\r\n\r\nWelcome to the sample door, JANE DOE!\r\n"
+                                 "You have 55 minutes left; ANSI graphics off.\r\n"
+                                 "Press any key to go back.\r\n");
+    EXPECT_EQ(doors(r.dropFile), r.dropBytes);
+    c.type("x");
+    ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+    EXPECT_EQ(c.sinceMark(), "\r\nBack to the doors.\r\n" + menuScreen(55));
+    c.type("E\r\n");
+    ASSERT_TRUE(c.waitForClose()) << c.screen();
+    ASSERT_TRUE(batchEnded(1));
+    const std::string log = rbbs("NODE1.LOG");
+    const std::string door = "\r\nC:\\DOORS>COMMAND /C " + r.batch + " 1\r\n";
+    const std::string batch = door + "\r\nC:\\DOORS>CTTY COM1\r\n\r\nC:\\DOORS>SAMPLEDOOR NODE1\\" +
+                              r.dropFile.substr(6) +
+                              "\r\n\r\nC:\\DOORS>CTTY CON\r\n\r\nC:\\DOORS>DOORS1.BAT\r\n\r\nC:\\DOORS>VELPORTA 1\r\n";
+    ASSERT_NE(log.find(door), std::string::npos) << log;
+    EXPECT_EQ(log.substr(log.find(door), batch.size()), batch) << log;
+  }
+  EXPECT_EQ(stopListener(), 0);
+}
+
+// A caller who hangs up inside a Linux door: the door, whose controlling
+// terminal is the node's line, gets SIGHUP and ends at once; one that
+// ignores SIGHUP and its line is killed 10 seconds after the hang-up. Then
+// the menu finds the carrier gone and frees the door's lock, no door batch
+// is left and the node is free for the next caller.
+TEST_F(DemoBbs, HangUpInsideALinuxDoor) {
+  // A door that ignores the hang-up and never reads its line.
+  std::filesystem::create_directories(root_.file("bin"));
+  root_.write("bin/stubborn", "#!/bin/sh\ntrap '' HUP\necho waiting for nothing\nwhile :; do sleep 1; done\n");
+  std::filesystem::permissions(root_.file("bin/stubborn"), std::filesystem::perms::owner_all);
+  root_.write("c/DOORS/ARENA.BAT", "CTTY COM1\r\nSTUBBORN\r\nCTTY CON\r\n");
+  env_.push_back("PATH=" + root_.file("bin") + ":" + std::getenv("PATH"));
+  struct Row {
+    std::string name, door, shown, lockThen;
+    double atLeast, atMost;  // seconds from the hang-up to the end of the batch
+    std::string logLine;     // in NODE1.LOG after the door's batch line
+  } rows[] = {
+      {"a door that takes SIGHUP", "7", "Press any key to go back.\r\n", blanks(66), 0, 5,
+       "C:\\DOORS>SAMPLEDOOR NODE1\\DOOR32.SYS"},
+      {"a door that ignores SIGHUP", "1", "waiting for nothing", "ARENA OF DEATH" + blanks(19) + blanks(33),
+       9.5, 20, "bbshost: the program is still running after the hang-up; it is ended."},
+  };
+  const int port = startListener();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto hungUp = std::chrono::steady_clock::now();
+    {
+      TelnetClient c(port);
+      answerNames(c, 1, "jane", "doe");
+      ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+      c.type(r.door + "\r\n");
+      ASSERT_TRUE(c.waitFor(r.shown)) << c.screen();
+      EXPECT_EQ(doors("VELLATCH"), r.lockThen);
+      hungUp = std::chrono::steady_clock::now();
+    }
+    ASSERT_TRUE(batchEnded(1)) << rbbs("NODE1.LOG");
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - hungUp).count();
+    EXPECT_GE(took, r.atLeast);
+    EXPECT_LE(took, r.atMost);
+    const std::vector<std::string> log = testing::linesOf(rbbs("NODE1.LOG"));
+    EXPECT_NE(std::find(log.begin(), log.end(), r.logLine), log.end()) << rbbs("NODE1.LOG");
+    EXPECT_NE(std::find(log.begin(), log.end(), "CARRIER DROPPED!"), log.end()) << rbbs("NODE1.LOG");
+    EXPECT_FALSE(exists("c/DOORS/RCTTY1.BAT"));
+    EXPECT_EQ(doors("VELLATCH"), blanks(66));
+  }
+  TelnetClient next(port);
+  answerNames(next, 1, "bob", "smith");
+  ASSERT_TRUE(next.waitFor(kPrompt)) << next.screen();
   EXPECT_EQ(stopListener(), 0);
 }
 

@@ -31,6 +31,7 @@ BuiltIn builtInCommand(std::string_view word) {
   if (sameWord(word, "DEL") || sameWord(word, "ERASE")) return BuiltIn::kDel;
   if (sameWord(word, "IF")) return BuiltIn::kIf;
   if (sameWord(word, "COMMAND") || sameWord(word, "COMMAND.COM")) return BuiltIn::kCommand;
+  if (sameWord(word, "CTTY")) return BuiltIn::kCtty;
   if (word.size() == 2 && word[1] == ':' && std::isalpha(static_cast<unsigned char>(word[0])))
     return BuiltIn::kDrive;
   return BuiltIn::kNone;

@@ -9,7 +9,7 @@
 
 namespace vel {
 
-enum class BuiltIn { kNone, kEcho, kRem, kCd, kCopy, kDel, kIf, kCommand, kDrive };
+enum class BuiltIn { kNone, kEcho, kRem, kCd, kCopy, kDel, kIf, kCommand, kCtty, kDrive };
 
 // The built-in command a word names, without regard to case ("cd", "CHDIR",
 // "ERASE", "COMMAND.COM", "d:").

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -39,6 +40,8 @@ Status startChild(const ChildSetup& setup, pid_t* pid) {
     } else if (setup.lineFd >= 0) {
       ::dup2(setup.lineFd, kChildLineFd);
     }
+    if (setup.ownSession && setup.lineControls && setup.lineFd >= 0)
+      ::ioctl(kChildLineFd, TIOCSCTTY, 0);
     for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) ::signal(sig, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);

@@ -24,6 +24,10 @@ struct ChildSetup {
   int lineFd = -1;  // becomes kChildLineFd when not -1
   std::vector<std::pair<std::string, std::string>> env;  // added to the host's
   bool ownSession = false;  // a session of its own: no controlling terminal
+  // With ownSession and lineFd: the line (a terminal) becomes the child's
+  // controlling terminal, so that its hang-up reaches the child as SIGHUP.
+  // A line that has hung up already cannot be one; the child starts without.
+  bool lineControls = false;
 };
 
 // Starts the program in call.directory; the child's signal dispositions and

@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <list>
+#include <optional>
 
 #include "common/platform/process_start.h"
 #include "tools/bbshost/node_table.h"
@@ -59,6 +61,8 @@ class Listener {
   void accept();
   void reap();
   void stopAll();
+  // Milliseconds until the first session's deadline; -1 when none has one.
+  int pollTimeout() const;
 
   const HostOptions& options_;
   const DosDrives& drives_;
@@ -96,6 +100,17 @@ void Listener::reap() {
       break;
     }
   }
+}
+
+int Listener::pollTimeout() const {
+  std::optional<NodeSession::Clock::time_point> first;
+  for (const NodeSession& session : sessions_) {
+    const auto at = session.deadline();
+    if (at && (!first || *at < *first)) first = at;
+  }
+  if (!first) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*first - NodeSession::Clock::now());
+  return static_cast<int>(std::clamp<long long>(left.count(), 0, 1 << 30));
 }
 
 void Listener::stopAll() {
@@ -164,10 +179,12 @@ int Listener::run() {
         owners.push_back({kLine, &session});
       }
     }
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
+    if (::poll(fds.data(), fds.size(), pollTimeout()) < 0) {
       if (errno == EINTR) continue;
       return 1;
     }
+    const auto now = NodeSession::Clock::now();
+    for (NodeSession& session : sessions_) session.tick(now);
     for (size_t i = 0; i < fds.size(); ++i) {
       const short got = fds[i].revents;
       if (!got) continue;

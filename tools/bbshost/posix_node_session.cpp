@@ -2,6 +2,7 @@
 #include "tools/bbshost/posix_node_session.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -109,26 +110,46 @@ void NodeSession::advance() {
     }
     ChildSetup setup;
     setup.call = call;
-    setup.input = host_.devNull;
-    setup.output = log_;
+    // After CTTY COM1 the program's standard input, output and error are the
+    // node's line (a Linux door talks there); otherwise its keyboard is empty
+    // and its screen is the node's log.
+    setup.input = call.onLine ? line_.slave : host_.devNull;
+    setup.output = call.onLine ? line_.slave : log_;
     setup.lineFd = line_.slave;
     setup.env = {{"VEL_COM1", line_.slaveName}, {"VEL_LINE_FD", std::to_string(kChildLineFd)}};
-    // No controlling terminal: a hang-up reaches the program as the loss of
-    // the carrier, never as a signal, and the sysop's Ctrl-C reaches only
-    // the host.
+    // A session of its own whose controlling terminal is the node's line: a
+    // hang-up reaches the program as SIGHUP as well as the loss of the
+    // carrier, and the sysop's Ctrl-C reaches only the host.
     setup.ownSession = true;
+    setup.lineControls = true;
     pid_t pid = -1;
     if (!startChild(setup, &pid).ok()) {
       writeAll(log_, "Bad command or file name\r\n");
       continue;
     }
     program_ = pid;
+    if (callerGone_) killAt_ = Clock::now() + kHangUpGrace;
   }
 }
 
 void NodeSession::programEnded() {
   program_ = -1;
+  killAt_.reset();
   advance();
+}
+
+std::optional<NodeSession::Clock::time_point> NodeSession::deadline() const {
+  if (program_ > 0 && killAt_) return killAt_;
+  return std::nullopt;
+}
+
+void NodeSession::tick(Clock::time_point now) {
+  if (program_ > 0 && killAt_ && now >= *killAt_) {
+    writeAll(log_, "\r\nbbshost: the program is still running after the hang-up; it is ended.\r\n");
+    ::kill(-program_, SIGKILL);
+    ::kill(program_, SIGKILL);
+    killAt_.reset();
+  }
 }
 
 void NodeSession::endVisit() {
@@ -140,6 +161,8 @@ void NodeSession::endVisit() {
 
 void NodeSession::hangUp(bool stop) {
   if (stop && batch_) batch_->stop();
+  if (!callerGone_ && program_ > 0) killAt_ = Clock::now() + kHangUpGrace;
+  callerGone_ = true;
   if (socket_ >= 0) ::close(socket_);
   socket_ = -1;
   toClient_.clear();

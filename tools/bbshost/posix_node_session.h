@@ -5,7 +5,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,15 @@ struct NodeHost {
   int devNull;  // the programs' empty keyboard
 };
 
+// How long a node's program may go on after its caller has hung up before
+// it is killed: a door that neither takes SIGHUP nor notices the hang-up on
+// its line would otherwise hold the node for good.
+inline constexpr std::chrono::seconds kHangUpGrace{10};
+
 class NodeSession {
  public:
+  using Clock = std::chrono::steady_clock;
+
   // Takes the connected, non-blocking socket.
   NodeSession(const NodeHost& host, int socket, int node);
   ~NodeSession();
@@ -48,6 +57,13 @@ class NodeSession {
   void toClient();    // the socket is writable
   void fromLine();    // the pseudo-terminal has program output
   void toLine();      // the pseudo-terminal takes caller data
+
+  // The next moment tick() has work to do; none when it has none.
+  std::optional<Clock::time_point> deadline() const;
+  // Does what is due at now: a program still running kHangUpGrace after the
+  // hang-up (or after its start, when it started later) is killed, with the
+  // whole process group it leads.
+  void tick(Clock::time_point now);
 
   pid_t program() const { return program_; }
   // The node's running program has ended: the batch goes on.
@@ -78,6 +94,8 @@ class NodeSession {
   pid_t program_ = -1;
   std::string toClient_;  // telnet bytes for the socket
   std::string toLine_;    // caller data for the pseudo-terminal
+  std::optional<Clock::time_point> killAt_;  // of the running program
+  bool callerGone_ = false;  // the caller has hung up (or the host stops)
   bool visiting_ = false;
   bool ending_ = false;  // the batch has ended: close once toClient_ is out
   bool closed_ = false;

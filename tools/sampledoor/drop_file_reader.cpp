@@ -66,14 +66,16 @@ DropKind dropKindOf(const std::string& name) {
   const DosPath p = parseDosPath(name);
   if (p.components.empty()) return DropKind::kUnknown;
   const std::string last = upperCase(p.components.back());
-  auto is = [&](const char* prefix, const char* suffix) {
+  // The plain names the door kits read (DOOR.SYS, DOOR32.SYS, PCBOARD.SYS)
+  // and the numbered ones; DORINFO.DEF always carries its node's number.
+  auto is = [&](const char* prefix, const char* suffix, size_t numberAtLeast = 0) {
     const std::string pre(prefix), suf(suffix);
-    return last.size() > pre.size() + suf.size() && last.rfind(pre, 0) == 0 &&
+    return last.size() >= pre.size() + suf.size() + numberAtLeast && last.rfind(pre, 0) == 0 &&
            last.compare(last.size() - suf.size(), suf.size(), suf) == 0;
   };
-  if (is("DORINFO", ".DEF")) return DropKind::kDorInfo;
+  if (is("DORINFO", ".DEF", 1)) return DropKind::kDorInfo;
   if (is("PCBOARD", ".SYS")) return DropKind::kPcBoard;
-  if (is("CALINFO", ".BBS")) return DropKind::kCalInfo;
+  if (is("CALINFO", ".BBS") || last == "CALLINFO.BBS") return DropKind::kCalInfo;
   if (is("DOOR32", ".SYS")) return DropKind::kDoor32;
   if (is("DOOR", ".SYS")) return DropKind::kDoorSys;
   return DropKind::kUnknown;
@@ -113,7 +115,14 @@ Status readDropFile(FileSystem& fs, const std::string& name, DoorCaller* caller)
     case DropKind::kDoor32:
       s = readLines(fs, name, 11, &lines);
       if (!s.ok()) return s;
-      caller->comNumber = numericValue(lines[0]) == 1 ? 1 : 0;
+      // Comm type 1 is a serial line, here COM1. Comm type 0 is a door on its
+      // standard input and output: the local screen (handle 0), or a remote
+      // caller's line there (handle -1), which under the host runner is the
+      // node's line COM1 after the door batch's CTTY COM1.
+      caller->comNumber = numericValue(lines[0]) == 1 ||
+                                  (numericValue(lines[0]) == 0 && numericValue(lines[1]) == -1)
+                              ? 1
+                              : 0;
       caller->name = trim(lines[5]);
       caller->minutesLeft = static_cast<int>(numericValue(lines[8]));
       caller->ansi = numericValue(lines[9]) != 0;

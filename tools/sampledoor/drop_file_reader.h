@@ -13,8 +13,8 @@ namespace vel {
 enum class DropKind { kUnknown, kDorInfo, kPcBoard, kCalInfo, kDoorSys, kDoor32 };
 
 // The kind a drop file's name tells, without regard to case: DORINFO*.DEF,
-// PCBOARD*.SYS, CALINFO*.BBS, DOOR32*.SYS, DOOR*.SYS (the last component of
-// a DOS name). DOOR32.SYS itself is node 32's DOOR.SYS.
+// PCBOARD*.SYS, CALINFO*.BBS or CALLINFO.BBS, DOOR32*.SYS, DOOR*.SYS (the
+// last component of a DOS name; NODE1\DOOR32.SYS is a DOOR32.SYS).
 DropKind dropKindOf(const std::string& name);
 
 struct DoorCaller {
@@ -28,9 +28,11 @@ struct DoorCaller {
 
 // Reads the drop file name of its kind. A PCBOARD<n>.SYS of version 12
 // carries no port: it is taken from line 44 of the PCBOARD<n>.DAT beside it.
-// A DOOR32<n>.SYS of a remote caller (comm type 1) names the line by an
-// inherited handle; the sample door talks on COM1, the same line under the
-// host runner.
+// A DOOR32.SYS of comm type 1 names the line by an inherited handle, and
+// the sample door talks on COM1, the same line under the host runner; so
+// does one of comm type 0 with handle -1 (a remote caller on the door's
+// standard input and output, which the host runner's CTTY COM1 makes that
+// line). Comm type 0 with any other handle is a local caller.
 // kInputPastEnd for a file too short for its kind, kBadFileName for a name
 // of no known kind.
 Status readDropFile(FileSystem& fs, const std::string& name, DoorCaller* caller);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/platform/posix_platform.h"
 #include "common/testing/fakes.h"
 #include "common/testing/text_builders.h"
@@ -28,6 +30,14 @@ std::string doorSys(const std::string& port, const std::string& name, const std:
                 "00:00", "9999", "0", "0", "0", "", "0", "0"});
 }
 
+// The 33 lines of a WC1 door's CALINFO as the door menu writes them.
+std::string calInfo() {
+  return lines({"JANE DOE", "3", "AUSTIN", "50", "30", "COLOR", "QUIXOTRY", "1", "35", "20:30",
+                "20:30", "ABCD", "0", "0", "0", "0", "999-999-9999", "12/19/90 20:30", "NOVICE",
+                "N", "12/19/90", "1", "24", "1", "0", "0", "8  { Databits }", "REMOTE", "COM1",
+                "01/01/80", "9600 ", "FALSE", "Normal Connection"});
+}
+
 TEST(DropFileReader, EveryKind) {
   struct Row {
     const char* kind;
@@ -41,11 +51,7 @@ TEST(DropFileReader, EveryKind) {
        "dorinfo2.def",
        {"JANE DOE", 23, false, 1}},
       {"CALINFO of a WC1 door",
-       {{"CALINFO1.BBS",
-         lines({"JANE DOE", "3", "AUSTIN", "50", "30", "COLOR", "QUIXOTRY", "1", "35", "20:30",
-                "20:30", "ABCD", "0", "0", "0", "0", "999-999-9999", "12/19/90 20:30", "NOVICE",
-                "N", "12/19/90", "1", "24", "1", "0", "0", "8  { Databits }", "REMOTE", "COM1",
-                "01/01/80", "9600 ", "FALSE", "Normal Connection"})}},
+       {{"CALINFO1.BBS", calInfo()}},
        "calinfo1.bbs",
        {"JANE DOE", 30, true, 1}},
       {"PCBOARD.SYS version 14, local",
@@ -72,25 +78,37 @@ TEST(DropFileReader, EveryKind) {
        {{"DOOR2.SYS", doorSys("COM1:", "JANE DOE", "1320", "22", "GR")}},
        "door2.sys",
        {"JANE DOE", 22, true, 1}},
-      {"DOOR.SYS of a local caller",
-       {{"DOOR32.SYS", doorSys("COM0:", "JOHN DOE", "3300", "55", "NG")}},
-       "DOOR32.SYS",
+      {"DOOR.SYS of a local caller, in the node's directory",
+       {{"NODE1/DOOR.SYS", doorSys("COM0:", "JOHN DOE", "3300", "55", "NG")}},
+       "NODE1\\DOOR.SYS",
        {"JOHN DOE", 55, false, 0}},
-      {"DOOR32.SYS of a remote caller",
+      {"DOOR32.SYS of a remote caller on a serial line (comm type 1)",
        {{"DOOR321.SYS", lines({"1", "3", "9600", "VELPORTA 4.0", "0", "JANE DOE", "ZORK THE GREAT", "50",
                                "41", "1", "1"})}},
        "DOOR321.SYS",
        {"JANE DOE", 41, true, 1}},
+      {"DOOR32.SYS of a remote caller on standard input and output (comm type 0)",
+       {{"NODE2/DOOR32.SYS", lines({"0", "-1", "9600", "VELPORTA 4.0", "7", "JANE DOE", "ZORK", "50",
+                                    "41", "1", "2"})}},
+       "NODE2\\door32.sys",
+       {"JANE DOE", 41, true, 1}},
       {"DOOR32.SYS of a local caller",
-       {{"DOOR322.SYS", lines({"0", "0", "9600", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "12",
-                               "0", "2"})}},
-       "DOOR322.SYS",
+       {{"DOOR32.SYS", lines({"0", "0", "9600", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "12",
+                              "0", "2"})}},
+       "DOOR32.SYS",
        {"JOHN DOE", 12, false, 0}},
+      {"CALLINFO.BBS, the name the kits read",
+       {{"CALLINFO.BBS", calInfo()}},
+       "callinfo.bbs",
+       {"JANE DOE", 30, true, 1}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.kind);
     testing::TempDir dir;
-    for (const auto& [name, content] : r.files) dir.write(name, content);
+    for (const auto& [name, content] : r.files) {
+      std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+      dir.write(name, content);
+    }
     auto fs = makePosixFileSystem(dir.path());
     DoorCaller got;
     ASSERT_TRUE(readDropFile(*fs, r.name, &got).ok());
@@ -102,13 +120,13 @@ TEST(DropFileReader, UnknownKindsAndShortFiles) {
   testing::TempDir dir;
   dir.write("DORINFO1.DEF", lines({"BBS", "A", "B", "COM0"}));
   dir.write("PCBOARD1.SYS", std::string(100, ' '));
-  dir.write("DOOR.SYS", lines({"COM1:"}));
+  dir.write("DOORS.BAT", lines({"COM1:"}));
   dir.write("DOOR1.SYS", lines({"COM1:"}));
   auto fs = makePosixFileSystem(dir.path());
   DoorCaller c;
   EXPECT_EQ(readDropFile(*fs, "DORINFO1.DEF", &c).code(), kInputPastEnd);
   EXPECT_EQ(readDropFile(*fs, "PCBOARD1.SYS", &c).code(), kInputPastEnd);
-  EXPECT_EQ(readDropFile(*fs, "DOOR.SYS", &c).code(), kBadFileName);
+  EXPECT_EQ(readDropFile(*fs, "DOORS.BAT", &c).code(), kBadFileName);
   EXPECT_EQ(readDropFile(*fs, "DOOR1.SYS", &c).code(), kInputPastEnd);
   EXPECT_EQ(readDropFile(*fs, "CALINFO9.BBS", &c).code(), kFileNotFound);
   EXPECT_EQ(dropKindOf("C:\\DOORS\\pcboard12.sys"), DropKind::kPcBoard);

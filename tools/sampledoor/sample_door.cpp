@@ -34,36 +34,41 @@ std::string doorGreeting(const DoorCaller& caller) {
          (caller.ansi ? "on" : "off") + ".\r\n" + "Press any key to go back.\r\n";
 }
 
-int runSampleDoor(Platform& platform, const std::vector<std::string>& args) {
+int runSampleDoor(Platform& platform, const std::vector<std::string>& args,
+                  const ConsoleIsPort& consoleIsPort) {
   if (args.size() != 1) {
     platform.errors.writeLine(usageReminder(kSampleDoorInfo));
     return 2;
   }
   DoorCaller caller;
   Status s = readDropFile(platform.files, args[0], &caller);
-  if (s.ok() && caller.comNumber > 0)
-    s = platform.line.open("COM" + std::to_string(caller.comNumber) + ":9600,N,8,1");
+  const bool remote = s.ok() && caller.comNumber > 0;
+  // The caller's line reached on the port itself, or as the console.
+  const bool onLine = remote && !consoleIsPort(caller.comNumber);
+  if (onLine) s = platform.line.open("COM" + std::to_string(caller.comNumber) + ":9600,N,8,1");
   if (!s.ok()) {
     platform.errors.writeLine(failureLine("sampledoor", s));
     return 1;
   }
-  const bool remote = caller.comNumber > 0;
   const std::string greeting = doorGreeting(caller);
-  platform.console.write(remote ? "Sample door: " + caller.name + " on COM" +
+  platform.console.write(onLine ? "Sample door: " + caller.name + " on COM" +
                                       std::to_string(caller.comNumber) + "\r\n"
                                 : greeting);
-  if (remote) s = sendOnLine(platform, greeting);
+  if (onLine) s = sendOnLine(platform, greeting);
 
   const long long end = secondsNow(platform.clock) + 60LL * std::max(caller.minutesLeft, 0);
   for (;;) {
-    if (remote && !(platform.line.readModemStatus() & kCarrierDetectBit)) break;
+    if (onLine && !(platform.line.readModemStatus() & kCarrierDetectBit)) break;
+    // A caller on the console who hangs up ends its input.
+    if (remote && !onLine && platform.keyboard.inputEnded()) break;
     // The local keyboard is read for a remote caller too: the wait wakes for
     // it (a sysop's key, the end of an input that is not a terminal), and
     // what is left unread there would end every later wait at once.
     const bool key = platform.keyboard.readKey().has_value() ||
-                     (remote && platform.line.byteWaiting() && platform.line.readByte() >= 0);
+                     (onLine && platform.line.byteWaiting() && platform.line.readByte() >= 0);
     if (key) {
-      if (remote) sendOnLine(platform, "\r\nBack to the doors.\r\n");
+      if (onLine) sendOnLine(platform, "\r\nBack to the doors.\r\n");
+      if (remote && !onLine) platform.console.write("\r\nBack to the doors.\r\n");
       break;
     }
     const long long left = end - secondsNow(platform.clock);

@@ -3,6 +3,7 @@
 #ifndef VEL_TOOLS_SAMPLEDOOR_SAMPLE_DOOR_H
 #define VEL_TOOLS_SAMPLEDOOR_SAMPLE_DOOR_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,21 @@ extern const ProgramInfo kSampleDoorInfo;
 // name stands out in colour for an ANSI caller.
 std::string doorGreeting(const DoorCaller& caller);
 
+// Whether the door's own screen and keyboard are the caller's port COMn
+// already (the host's CTTY COMn): a Linux door on its standard input and
+// output.
+using ConsoleIsPort = std::function<bool(int port)>;
+
 // sampledoor DROPFILE. Sleeps in platform.waiter until a key comes from the
 // caller's line or the local keyboard (a remote caller is told "Back to the
-// doors."), the carrier is lost or the caller's time is up. Returns the exit
-// status: 0, 2 for a bad command line (the usage on platform.errors), 1 when
-// the drop file or the line cannot be used (a line on platform.errors naming
-// the file or device and the reason).
-int runSampleDoor(Platform& platform, const std::vector<std::string>& args);
+// doors."), the carrier is lost or the caller's time is up. A remote caller
+// whose port is the console (consoleIsPort) is talked to on the console and
+// keyboard, as a local one is. Returns the exit status: 0, 2 for a bad
+// command line (the usage on platform.errors), 1 when the drop file or the
+// line cannot be used (a line on platform.errors naming the file or device
+// and the reason).
+int runSampleDoor(Platform& platform, const std::vector<std::string>& args,
+                  const ConsoleIsPort& consoleIsPort = [](int) { return false; });
 
 }  // namespace vel
 

@@ -57,6 +57,27 @@ TEST(SampleDoor, RemoteCallerOnTheLine) {
   }
 }
 
+// After the host's CTTY COM1 the caller's line is the door's console: the
+// door talks there, as a Linux door on its standard input and output, and
+// never opens the port; the end of that input is the caller's hang-up.
+TEST(SampleDoor, RemoteCallerOnTheConsole) {
+  for (const bool key : {true, false}) {
+    SCOPED_TRACE(key ? "a key takes the caller back" : "the caller hangs up");
+    testing::FakePlatform p;
+    p.dir.write("DORINFO1.DEF", dorInfo("COM1", " 0 ", " 40 "));
+    if (key) p.keyboard.type("k");
+    p.keyboard.ended = !key;
+    Platform platform = p.platform();
+    EXPECT_EQ(runSampleDoor(platform, {"DORINFO1.DEF"}, [](int port) { return port == 1; }), 0);
+    EXPECT_EQ(p.console.output,
+              "\r\nWelcome to the sample door, JANE DOE!\r\nYou have 40 minutes left; ANSI graphics "
+              "off.\r\nPress any key to go back.\r\n" +
+                  std::string(key ? "\r\nBack to the doors.\r\n" : ""));
+    EXPECT_FALSE(p.line.isOpen());
+    EXPECT_EQ(p.line.openedSpec, "");
+  }
+}
+
 TEST(SampleDoor, EndsWhenTheCallersTimeIsUp) {
   testing::FakePlatform p;
   p.dir.write("DORINFO1.DEF", dorInfo("COM0", " 0 ", " 2 "));
