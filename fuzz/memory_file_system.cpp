@@ -102,6 +102,15 @@ Status MemoryFileSystem::rename(const std::string& from, const std::string& to) 
   return Status();
 }
 
+bool MemoryFileSystem::isDirectory(const std::string& name) {
+  const std::lock_guard<std::mutex> hold(*lock_);
+  std::string k = key(name);
+  if (k.size() == 2 && k[1] == ':') return true;
+  if (!k.empty() && k.back() != '\\') k += '\\';
+  auto it = files_.lower_bound(k);
+  return it != files_.end() && it->first.compare(0, k.size(), k) == 0;
+}
+
 Status MemoryFileSystem::probe(const std::string& name) {
   const std::lock_guard<std::mutex> hold(*lock_);
   if (name.empty()) return Status::failure(kBadFileName, name);

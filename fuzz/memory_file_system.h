@@ -30,8 +30,10 @@ class MemoryFileSystem : public FileSystem {
   Status remove(const std::string& name) override;
   Status rename(const std::string& from, const std::string& to) override;
   Status probe(const std::string& name) override;
-  // Directories are only parts of names here.
+  // Directories are only parts of names here: any drive root is one, and
+  // any name that another name lies under.
   Status makeDirectory(const std::string&) override { return Status(); }
+  bool isDirectory(const std::string& name) override;
 
  private:
   static std::string key(const std::string& name);

@@ -51,6 +51,8 @@ class FileSystem {
   // Creates the directory name when there is none; ok when it is a directory
   // already. A file of that name fails as a path/file access error.
   virtual Status makeDirectory(const std::string& name) = 0;
+  // Whether name is a directory ("C:" being the root of drive C:).
+  virtual bool isDirectory(const std::string& name) = 0;
 };
 
 }  // namespace vel

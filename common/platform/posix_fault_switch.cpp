@@ -50,6 +50,7 @@ class FaultSwitchFileSystem : public FileSystem {
   }
   Status probe(const std::string& name) override { return inner_->probe(name); }
   Status makeDirectory(const std::string& name) override { return inner_->makeDirectory(name); }
+  bool isDirectory(const std::string& name) override { return inner_->isDirectory(name); }
 
  private:
   std::unique_ptr<FileSystem> inner_;

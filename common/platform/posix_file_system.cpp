@@ -42,7 +42,7 @@ void startWriteback(int fd, uint64_t offset, size_t n) {
   ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
 }
 
-bool isDirectory(const std::string& path) {
+bool isDirectoryPath(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -168,7 +168,7 @@ class PosixFileSystem : public FileSystem {
     }
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return Status::fromErrno(errno, name);
-    if (isDirectory(path)) {
+    if (isDirectoryPath(path)) {
       ::close(fd);
       return Status::fromErrno(EISDIR, name);
     }
@@ -203,14 +203,19 @@ class PosixFileSystem : public FileSystem {
     std::string path;
     Status s = resolveDosName(base_, name, &path);
     if (!s.ok()) return s;
-    if (isDirectory(path)) return Status();
+    if (isDirectoryPath(path)) return Status();
     if (::mkdir(path.c_str(), 0777) != 0) {
       const int e = errno;
-      if (e == EEXIST && !isDirectory(path))
+      if (e == EEXIST && !isDirectoryPath(path))
         return Status::failure(kPathFileAccessError, name).withReason("a file of that name is there");
       if (e != EEXIST) return Status::fromErrno(e, name);
     }
     return syncDirectoryOf(path, name);
+  }
+
+  bool isDirectory(const std::string& name) override {
+    std::string path;
+    return resolveDosName(base_, name, &path).ok() && isDirectoryPath(path);
   }
 
   Status probe(const std::string& name) override {
@@ -220,7 +225,7 @@ class PosixFileSystem : public FileSystem {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Status::fromErrno(errno, name);
     ::close(fd);
-    if (isDirectory(path))
+    if (isDirectoryPath(path))
       return Status::fromErrno(EISDIR, name);
     return Status();
   }
@@ -252,7 +257,7 @@ Status resolveDosName(const std::string& baseDir, const std::string& name, std::
     *path = dir.empty() ? "/" : dir;
     return Status();
   }
-  if (!dir.empty() && !isDirectory(dir))
+  if (!dir.empty() && !isDirectoryPath(dir))
     return Status::failure(kPathNotFound, name).withReason("no directory " + dir);
   for (size_t i = 0; i < p.components.size(); ++i) {
     const std::string& c = p.components[i];
@@ -260,7 +265,7 @@ Status resolveDosName(const std::string& baseDir, const std::string& name, std::
     std::string found = c;
     if (c != "." && c != "..") findEntry(dir.empty() ? "/" : dir, c, &found);
     dir += "/" + found;
-    if (!last && !isDirectory(dir))
+    if (!last && !isDirectoryPath(dir))
       return Status::failure(kPathNotFound, name).withReason("no directory " + dir);
   }
   *path = dir;

@@ -24,6 +24,7 @@ class FaultyFileSystem : public FileSystem {
   Status rename(const std::string& from, const std::string& to) override;
   Status probe(const std::string& name) override { return inner_.probe(name); }
   Status makeDirectory(const std::string& name) override { return inner_.makeDirectory(name); }
+  bool isDirectory(const std::string& name) override { return inner_.isDirectory(name); }
 
   std::map<std::string, int> failOpen;    // name -> failure code of the open
   std::map<std::string, int> failWrites;  // name -> failure code for every write and append
@@ -51,6 +52,7 @@ class KillingFileSystem : public FileSystem {
   Status rename(const std::string& from, const std::string& to) override;
   Status probe(const std::string& name) override { return inner_.probe(name); }
   Status makeDirectory(const std::string& name) override { return inner_.makeDirectory(name); }
+  bool isDirectory(const std::string& name) override { return inner_.isDirectory(name); }
 
   // Counts one changing operation on name; kills the process when it is the
   // killAt-th. Called by the files this file system opens.

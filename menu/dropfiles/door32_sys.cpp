@@ -32,13 +32,15 @@ void writeDoor32Sys(MenuRun& m) {
   check(f.create(m.platform.files, door32SysFileName(m.run.nodeText)));
   auto line = [&f](std::string_view text) { check(f.line(text)); };
   // 1 and 2: comm type and handle. A remote caller's line reaches a Linux
-  // door as its standard input and output (the door batch's CTTY COM1), which
-  // the kits take as comm type 0 with no handle; a host runner that hands the
-  // caller's socket itself (VEL_LINE_FD) has it handed on as a telnet line.
+  // door as its standard input and output (the door batch's CTTY COM1),
+  // which the door kits take as comm type 0 with handle 0 (any other handle
+  // of type 0 is taken for an open port, and refused); a host runner that
+  // hands the caller's socket itself (VEL_LINE_FD) has it handed on as a
+  // telnet line.
   InheritedLine& inherited = m.platform.inheritedLine;
   const bool socket = m.remote() && inherited.descriptor() > 0 && inherited.isSocket();
   line(socket ? "2" : "0");
-  line(socket ? std::to_string(inherited.descriptor()) : m.remote() ? "-1" : "0");
+  line(socket ? std::to_string(inherited.descriptor()) : "0");
   line(speedNumber(c));                 // 3: connection speed
   line(kProgramId);                     // 4: BBS software name and version
   line(record);                         // 5: caller's record number

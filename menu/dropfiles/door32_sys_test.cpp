@@ -24,11 +24,11 @@ TEST(Door32Sys, LocalAndRemoteCallers) {
                       "1"})},
       {"remote with ANSI, node 3 at 21:10: the line is the door's standard input and output",
        [](DropFixture& f) { f.remoteAnsiCallerOnNode3(); }, "NODE3/DOOR32.SYS",
-       testing::crlf({"0", "-1", "2400", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "37",
+       testing::crlf({"0", "0", "2400", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "37",
                       "1", "3"})},
       {"remote without ANSI and without a descriptor, 45.5 minutes left",
        [](DropFixture& f) { f.remoteMonoCallerAt115200(); }, "NODE1/DOOR32.SYS",
-       testing::crlf({"0", "-1", "115200", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "45",
+       testing::crlf({"0", "0", "115200", "VELPORTA 4.0", "0", "JOHN DOE", "JOHN DOE", "50", "45",
                       "0", "1"})},
       {"remote on a socket the host runner hands on: a telnet line with its handle",
        [](DropFixture& f) {

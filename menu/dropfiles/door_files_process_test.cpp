@@ -69,7 +69,7 @@ TEST(DoorFilesProcess, VisitEntersADoorSysDoor) {
 
 // The host runner's descriptor of the caller's line, inherited as a door
 // would inherit it: a terminal line reaches a Linux door as its standard
-// input and output (comm type 0, no handle), a socket is handed on as a
+// input and output (comm type 0, handle 0), a socket is handed on as a
 // telnet line with its handle; numbers that name no descriptor are no line.
 TEST(DoorFilesProcess, VisitEntersADoor32DoorWithTheHostRunnersLine) {
   testing::Pty held;
@@ -83,11 +83,11 @@ TEST(DoorFilesProcess, VisitEntersADoor32DoorWithTheHostRunnersLine) {
     std::string commType, handle;
   };
   const std::vector<Case> cases = {
-      {"a terminal line", {"VEL_LINE_FD=" + std::to_string(terminal)}, "0", "-1"},
+      {"a terminal line", {"VEL_LINE_FD=" + std::to_string(terminal)}, "0", "0"},
       {"a socket", {"VEL_LINE_FD=" + std::to_string(sockets[0])}, "2", std::to_string(sockets[0])},
-      {"not set", {}, "0", "-1"},
-      {"a descriptor that is not open", {"VEL_LINE_FD=900"}, "0", "-1"},
-      {"not a number", {"VEL_LINE_FD=COM1"}, "0", "-1"},
+      {"not set", {}, "0", "0"},
+      {"a descriptor that is not open", {"VEL_LINE_FD=900"}, "0", "0"},
+      {"not a number", {"VEL_LINE_FD=COM1"}, "0", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

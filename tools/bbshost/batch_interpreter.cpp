@@ -4,10 +4,8 @@
 #include <strings.h>
 
 #include <cctype>
-#include <filesystem>
 
 #include "common/dos_path.h"
-#include "common/platform/posix_platform.h"
 #include "common/text_file.h"
 #include "tools/bbshost/command_names.h"
 
@@ -20,6 +18,17 @@ constexpr const char* kBadCommand = "Bad command or file name";
 // a batch that names itself (IF EXIST RUN.BAT RUN) would otherwise spin the
 // node for good, with no program start through which a hang-up could end it.
 constexpr size_t kMaxLinesWithoutProgram = 10000;
+
+// DOS's longest command line. A longer one (after the % replacement, which a
+// batch that passes its own arguments on to itself grows every time) is
+// refused whole: cut short, it could run another command than the one
+// written.
+constexpr size_t kMaxCommandLine = 127;
+
+// Second interpreters (COMMAND /C) open at once: each holds the lines of a
+// batch, and a batch that starts itself through COMMAND /C would otherwise
+// take memory without end.
+constexpr size_t kMaxShells = 8;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -34,17 +43,18 @@ std::string afterWords(std::string_view line, size_t n) {
   return std::string(line.substr(at));
 }
 
-bool isRegularFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-
 // Whether word names the device, without regard to case, with or without
 // its colon ("com1:").
 bool isDevice(std::string_view word, const char* device) {
   if (!word.empty() && word.back() == ':') word.remove_suffix(1);
   return word.size() == std::char_traits<char>::length(device) &&
          ::strncasecmp(word.data(), device, word.size()) == 0;
+}
+
+// Whether two absolute DOS names are one file: names match without regard to
+// case, as the file system finds them.
+bool sameFile(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 // The last component of a DOS name ("C:\RBBS\DORINFO1.DEF" -> DORINFO1.DEF).
@@ -90,19 +100,16 @@ std::string substituteParams(std::string_view line, const std::vector<std::strin
   return out;
 }
 
-BatchInterpreter::BatchInterpreter(DosDrives drives, std::vector<std::string> programDirs,
+BatchInterpreter::BatchInterpreter(DosDrives drives, ProgramFinder findProgram,
                                    std::function<void(std::string_view)> screen)
-    : drives_(std::move(drives)), programDirs_(std::move(programDirs)), screen_(std::move(screen)) {}
+    : drives_(std::move(drives)), findProgram_(std::move(findProgram)), screen_(std::move(screen)) {}
 
 Status BatchInterpreter::readBatch(const std::string& name, const std::vector<std::string>& args,
                                    Frame* frame) {
-  std::string path;
-  Status s = drives_.linuxPath(name, &path);
-  if (!s.ok()) return s;
-  if (!isRegularFile(path)) return Status::failure(kFileNotFound, name);
-  auto fs = makePosixFileSystem("/");
+  const std::string path = drives_.absoluteName(name);
+  if (!drives_.files().probe(path).ok()) return Status::failure(kFileNotFound, name);
   std::string text;
-  s = readWholeFile(*fs, path, &text);
+  Status s = readWholeFile(drives_.files(), path, &text);
   if (!s.ok()) return s;
   // DOS editors end a text file with Ctrl-Z; nothing after it is a line.
   const size_t eof = text.find('\x1a');
@@ -135,6 +142,9 @@ bool BatchInterpreter::next(ProgramCall* call) {
   for (size_t lines = 0; !frames_.empty(); ++lines) {
     if (lines == kMaxLinesWithoutProgram) {
       frames_.clear();
+      ranAway_ = true;
+      say("The batch is ended: it ran " + std::to_string(kMaxLinesWithoutProgram) +
+          " lines without starting a program.");
       break;
     }
     Frame& frame = frames_.back();
@@ -153,6 +163,11 @@ bool BatchInterpreter::next(ProgramCall* call) {
       ++at;
     }
     line.erase(0, at);
+    if (line.size() > kMaxCommandLine) {
+      if (!quiet) screen_("\r\n" + drives_.currentDirectory() + ">" + line.substr(0, kMaxCommandLine) + "\r\n");
+      say("Line too long");
+      continue;
+    }
     if (!quiet) screen_("\r\n" + drives_.currentDirectory() + ">" + line + "\r\n");
     if (runCommand(line, call)) return true;
   }
@@ -160,8 +175,7 @@ bool BatchInterpreter::next(ProgramCall* call) {
 }
 
 bool BatchInterpreter::exists(const std::string& name) const {
-  std::string path;
-  return drives_.linuxPath(name, &path).ok() && isRegularFile(path);
+  return drives_.files().probe(drives_.absoluteName(name)).ok();
 }
 
 bool BatchInterpreter::runCommand(const std::string& line, ProgramCall* call) {
@@ -228,6 +242,10 @@ bool BatchInterpreter::runCommand(const std::string& line, ProgramCall* call) {
         say(kBadCommand);
         return false;
       }
+      if (frames_.size() > kMaxShells) {
+        say("Insufficient memory");
+        return false;
+      }
       Frame shell;
       shell.lines.push_back(afterWords(line, 2));
       shell.echo = false;
@@ -256,14 +274,14 @@ bool BatchInterpreter::runCommand(const std::string& line, ProgramCall* call) {
     return false;
   }
 
-  std::string program, directory;
-  if (!findProgram(word, programDirs_, &program) || !drives_.currentLinuxDir(&directory).ok()) {
+  std::string program;
+  if (!findProgram_(word, &program)) {
     say(kBadCommand);
     return false;
   }
   call->program = program;
   call->argv = words;
-  call->directory = directory;
+  call->directory = drives_.currentDirectory();
   call->onLine = onLine_;
   return true;
 }
@@ -276,27 +294,24 @@ void BatchInterpreter::copyFiles(const std::vector<std::string>& words) {
     say(names.empty() ? "Required parameter missing" : "Too many parameters");
     return;
   }
-  std::string from;
-  if (!drives_.linuxPath(names[0], &from).ok() || !isRegularFile(from)) {
+  FileSystem& files = drives_.files();
+  const std::string from = drives_.absoluteName(names[0]);
+  if (!exists(names[0])) {
     say("File not found - " + names[0]);
     say("        0 file(s) copied");
     return;
   }
-  std::string to;
-  Status s = drives_.linuxPath(names.size() == 2 ? names[1] : lastComponent(names[0]), &to);
-  std::error_code ec;
-  if (s.ok() && names.size() == 2 && std::filesystem::is_directory(to, ec))
-    s = drives_.linuxPath(names[1] + "\\" + lastComponent(names[0]), &to);
-  if (s.ok() && std::filesystem::equivalent(from, to, ec)) {
+  std::string to = drives_.absoluteName(names.size() == 2 ? names[1] : lastComponent(names[0]));
+  if (names.size() == 2 && files.isDirectory(to)) to = drives_.absoluteName(names[1] + "\\" + lastComponent(names[0]));
+  if (sameFile(from, to)) {
     say("File cannot be copied onto itself");
     say("        0 file(s) copied");
     return;
   }
-  auto fs = makePosixFileSystem("/");
   std::string bytes;
   std::unique_ptr<File> out;
-  if (s.ok()) s = readWholeFile(*fs, from, &bytes);
-  if (s.ok()) s = fs->open(to, OpenMode::kCreate, &out);
+  Status s = readWholeFile(files, from, &bytes);
+  if (s.ok()) s = files.open(to, OpenMode::kCreate, &out);
   if (s.ok()) s = out->write(0, bytes.data(), bytes.size());
   if (!s.ok()) {
     say("File creation error");
@@ -311,13 +326,11 @@ void BatchInterpreter::deleteFile(const std::vector<std::string>& words) {
     say("Required parameter missing");
     return;
   }
-  std::string path;
-  if (!drives_.linuxPath(words[1], &path).ok() || !isRegularFile(path)) {
+  if (!exists(words[1])) {
     say("File not found");
     return;
   }
-  auto fs = makePosixFileSystem("/");
-  if (!fs->remove(path).ok()) say("Access denied");
+  if (!drives_.files().remove(drives_.absoluteName(words[1])).ok()) say("Access denied");
 }
 
 }  // namespace vel

@@ -14,10 +14,13 @@
 
 namespace vel {
 
+// The program a command word names (true, *program set), or none.
+using ProgramFinder = std::function<bool(const std::string& word, std::string* program)>;
+
 // A program that a batch line starts: argv[0] is the word as typed, the rest
-// the line's words; directory is the Linux directory of the current DOS one.
+// the line's words; directory is the current DOS directory ("C:\DOORS").
 struct ProgramCall {
-  std::string program;  // Linux path
+  std::string program;  // as the program finder found it (a Linux path)
   std::vector<std::string> argv;
   std::string directory;
   // After CTTY COM1: the node's line is the program's standard input, output
@@ -35,11 +38,13 @@ struct ProgramCall {
 // rest of the line as its arguments. %0 to %9 are the
 // batch's name and arguments, %% a percent sign; nothing else is expanded.
 // Text from the arguments is only ever substituted once, never read again as
-// a command of its own, and no line reaches a shell.
+// a command of its own, and no line reaches a shell. Every file it reads,
+// copies or deletes is named to the drives' file system by its absolute DOS
+// name.
 class BatchInterpreter {
  public:
   // screen receives the interpreter's own output (echoed lines, messages).
-  BatchInterpreter(DosDrives drives, std::vector<std::string> programDirs,
+  BatchInterpreter(DosDrives drives, ProgramFinder findProgram,
                    std::function<void(std::string_view)> screen);
 
   // Starts the batch file name (a DOS name) with its arguments; a failure
@@ -49,8 +54,13 @@ class BatchInterpreter {
   // Runs lines until one starts a program (true, call filled; call next()
   // again when it has ended) or the whole chain has ended (false). A chain
   // that runs 10,000 lines without starting a program (a batch that names
-  // itself) is ended there: false.
+  // itself) is ended there with a line saying so: false, and ranAway().
+  // A command line longer than 127 characters after the % replacement is
+  // answered "Line too long" and not run; a COMMAND /C past 8 open second
+  // interpreters "Insufficient memory".
   bool next(ProgramCall* call);
+  // Whether the chain was ended for running away.
+  bool ranAway() const { return ranAway_; }
 
   // Ends the chain: next() runs no further line.
   void stop() { frames_.clear(); }
@@ -76,10 +86,11 @@ class BatchInterpreter {
   bool exists(const std::string& name) const;
 
   DosDrives drives_;
-  std::vector<std::string> programDirs_;
+  ProgramFinder findProgram_;
   std::function<void(std::string_view)> screen_;
   std::vector<Frame> frames_;
   bool onLine_ = false;  // CTTY COM1 is in force
+  bool ranAway_ = false;
 };
 
 // The words of a line, split at blanks and tabs.

@@ -11,7 +11,9 @@
 #include <functional>
 #include <map>
 
+#include "common/platform/posix_platform.h"
 #include "common/testing/fakes.h"
+#include "tools/bbshost/command_names.h"
 
 namespace vel {
 namespace {
@@ -44,22 +46,24 @@ class BatchTable : public ::testing::Test {
   }
 
   // Runs the batch; each program start is written into the transcript as
-  // "<run PROGRAM | ARG | ARG in DIR>", paths relative to the root, and
+  // "<run PROGRAM | ARG | ARG in DIR>", the program relative to the root, and
   // then given to effect (which stands for what the program would do).
   std::string run(const std::string& batch, const std::vector<std::string>& args,
                   const std::function<void(const ProgramCall&)>& effect = nullptr) {
-    DosDrives drives;
-    EXPECT_TRUE(DosDrives::startAt(root_.file("c/RBBS"), &drives).ok());
+    auto files = makePosixFileSystem(root_.path());
+    const DosDrives drives(*files, 'C', {"RBBS"});
     std::string transcript;
-    BatchInterpreter interpreter(drives, {root_.file("bin")},
-                                 [&](std::string_view text) { transcript += text; });
+    const std::vector<std::string> bin = {root_.file("bin")};
+    BatchInterpreter interpreter(
+        drives, [&](const std::string& word, std::string* program) { return findProgram(word, bin, program); },
+        [&](std::string_view text) { transcript += text; });
     Status s = interpreter.start(batch, args);
     if (!s.ok()) return "cannot start: " + s.message();
     ProgramCall call;
     while (interpreter.next(&call)) {
       transcript += "<run " + relative(call.program);
       for (const std::string& a : call.argv) transcript += " | " + a;
-      transcript += " in " + relative(call.directory) + (call.onLine ? " on COM1>" : ">");
+      transcript += " in " + call.directory + (call.onLine ? " on COM1>" : ">");
       if (effect) effect(call);
     }
     return transcript;
@@ -112,7 +116,7 @@ const std::vector<BatchCase>& batchCases() {
                          "IF EXIST C:\\RBBS\\I.BAT VELPORTA 7\r\nIF I.BAT ECHO x\r\n"}},
        "I.BAT",
        {},
-       " here\r\n<run bin/VELPORTA | VELPORTA | 7 in c/RBBS>Syntax error\r\n",
+       " here\r\n<run bin/VELPORTA | VELPORTA | 7 in C:\\RBBS>Syntax error\r\n",
        {}},
       {"a batch named on a line takes control for good",
        {{"c/RBBS/A.BAT", "@ECHO OFF\r\nNEXT.BAT one two\r\nECHO never\r\n"},
@@ -127,13 +131,34 @@ const std::vector<BatchCase>& batchCases() {
         {"c/RBBS/INNER.BAT", "@ECHO OFF\r\nECHO inner %1\r\nD:\r\n"}},
        "O.BAT",
        {"outer"},
-       "inner x\r\nback outer\r\n<run bin/sampledoor | sampledoor | y in d>back again\r\n",
+       "inner x\r\nback outer\r\n<run bin/sampledoor | sampledoor | y in D:\\>back again\r\n",
        {}},
       {"a batch that names itself without starting a program ends instead of spinning",
        {{"c/RBBS/RUN.BAT", "@ECHO OFF\r\nIF EXIST RUN.BAT RUN %1\r\n"}},
        "RUN.BAT",
        {"03"},
-       "",
+       "The batch is ended: it ran 10000 lines without starting a program.\r\n",
+       {}},
+      {"a batch that passes its growing argument to itself stops at DOS's longest line",
+       {{"c/RBBS/MYDOOR.BAT", "@ECHO OFF\r\nMYDOOR DOOR%1.SYS\r\n"}},
+       "MYDOOR.BAT",
+       {"1"},
+       "Line too long\r\n",
+       {}},
+      {"a line of 127 characters runs, one of 128 is shown cut and refused",
+       {{"c/RBBS/L.BAT", "ECHO " + std::string(122, 'x') + "\r\nECHO " + std::string(123, 'y') + "\r\n"
+                         "@IF EXIST L.BAT IF EXIST L.BAT " + std::string(100, 'z') + "\r\nECHO done\r\n"}},
+       "L.BAT",
+       {},
+       "\r\nC:\\RBBS>ECHO " + std::string(122, 'x') + "\r\n" + std::string(122, 'x') + "\r\n" +
+           "\r\nC:\\RBBS>ECHO " + std::string(122, 'y') + "\r\nLine too long\r\n" +
+           "Line too long\r\n\r\nC:\\RBBS>ECHO done\r\ndone\r\n",
+       {}},
+      {"a batch that starts itself through COMMAND /C stops at eight second interpreters",
+       {{"c/RBBS/S.BAT", "@ECHO OFF\r\nCOMMAND /C S.BAT\r\nECHO back\r\n"}},
+       "S.BAT",
+       {},
+       "Insufficient memory\r\n" + std::string("back\r\nback\r\nback\r\nback\r\nback\r\nback\r\nback\r\nback\r\nback\r\n"),
        {}},
       {"an unknown command is reported and the batch goes on",
        {{"c/RBBS/U.BAT", "@ECHO OFF\r\nFROBNICATE now\r\nNOSUCH.BAT\r\nC:\\BIN\\VELPORTA 1\r\n"
@@ -150,8 +175,8 @@ const std::vector<BatchCase>& batchCases() {
         {"c/DOORS/last.Bat", "@ECHO %0\r\n"}},
        "N.BAT",
        {},
-       "<run bin/VELPORTA | velporta | 1 in c/RBBS><run bin/sampledoor | SampleDoor.EXE | X in c/RBBS>"
-       "<run bin/sampledoor | SAMPLEDOOR.COM | Y in c/RBBS>        1 file(s) copied\r\nlast.BAT\r\n",
+       "<run bin/VELPORTA | velporta | 1 in C:\\RBBS><run bin/sampledoor | SampleDoor.EXE | X in C:\\RBBS>"
+       "<run bin/sampledoor | SAMPLEDOOR.COM | Y in C:\\RBBS>        1 file(s) copied\r\nlast.BAT\r\n",
        {{"c/DOORS/Dorinfo1.def", "D\r\n"}}},
       {"CTTY puts the programs on the node's line until CTTY CON, across the chain",
        {{"c/RBBS/T.BAT", "@ECHO OFF\r\nCTTY COM1\r\nVELPORTA 1\r\nctty con\r\nVELPORTA 2\r\n"
@@ -160,18 +185,18 @@ const std::vector<BatchCase>& batchCases() {
         {"c/RBBS/NEXT.BAT", "@ECHO OFF\r\nSAMPLEDOOR next\r\nCTTY CON:\r\nSAMPLEDOOR local\r\n"}},
        "T.BAT",
        {},
-       "<run bin/VELPORTA | VELPORTA | 1 in c/RBBS on COM1><run bin/VELPORTA | VELPORTA | 2 in c/RBBS>"
-       "<run bin/sampledoor | SAMPLEDOOR | in in c/RBBS on COM1>Invalid device\r\n"
-       "Required parameter missing\r\n<run bin/sampledoor | SAMPLEDOOR | still in c/RBBS on COM1>"
-       "<run bin/sampledoor | SAMPLEDOOR | next in c/RBBS on COM1>"
-       "<run bin/sampledoor | SAMPLEDOOR | local in c/RBBS>",
+       "<run bin/VELPORTA | VELPORTA | 1 in C:\\RBBS on COM1><run bin/VELPORTA | VELPORTA | 2 in C:\\RBBS>"
+       "<run bin/sampledoor | SAMPLEDOOR | in in C:\\RBBS on COM1>Invalid device\r\n"
+       "Required parameter missing\r\n<run bin/sampledoor | SAMPLEDOOR | still in C:\\RBBS on COM1>"
+       "<run bin/sampledoor | SAMPLEDOOR | next in C:\\RBBS on COM1>"
+       "<run bin/sampledoor | SAMPLEDOOR | local in C:\\RBBS>",
        {}},
       {"caller text reaches the programs as words, never a shell or a second expansion",
        {{"c/RBBS/Q.BAT", "@ECHO OFF\r\nECHO %1 %2 %3 %4 %5\r\nSAMPLEDOOR %1 %2 %3 %4 %5\r\n"
                          "IF EXIST %3 ECHO no\r\nCOMMAND /C ECHO %2\r\n"}},
        "Q.BAT",
        {"J|A", "%2", ">OUT", "A&B^C;D", "<IN"},
-       "J|A %2 >OUT A&B^C;D <IN\r\n<run bin/sampledoor | SAMPLEDOOR | J|A | %2 | >OUT | A&B^C;D | <IN in c/RBBS>"
+       "J|A %2 >OUT A&B^C;D <IN\r\n<run bin/sampledoor | SAMPLEDOOR | J|A | %2 | >OUT | A&B^C;D | <IN in C:\\RBBS>"
        "%2\r\n",
        {{"c/RBBS/OUT", ""}, {"c/RBBS/IN", ""}}},
   };
@@ -222,13 +247,13 @@ TEST_F(BatchTable, TheRoadOfOneCaller) {
             "\r\nC:\\RBBS>CD \\DOORS\r\n"
             "\r\nC:\\DOORS>COPY C:\\RBBS\\DORINFO1.DEF\r\n        1 file(s) copied\r\n"
             "\r\nC:\\DOORS>IF EXIST VELNODE1.USR DEL VELNODE1.USR\r\n"
-            "\r\nC:\\DOORS>VELPORTA 1\r\n<run bin/VELPORTA | VELPORTA | 1 in c/DOORS>"
+            "\r\nC:\\DOORS>VELPORTA 1\r\n<run bin/VELPORTA | VELPORTA | 1 in C:\\DOORS>"
             "\r\nC:\\DOORS>IF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT\r\n"
             "\r\nC:\\DOORS>COMMAND /C ARENA.BAT 1\r\n"
             "\r\nC:\\DOORS>SAMPLEDOOR PCBOARD1.SYS\r\n"
-            "<run bin/sampledoor | SAMPLEDOOR | PCBOARD1.SYS in c/DOORS>"
+            "<run bin/sampledoor | SAMPLEDOOR | PCBOARD1.SYS in C:\\DOORS>"
             "\r\nC:\\DOORS>DOORS1.BAT\r\n"
-            "\r\nC:\\DOORS>VELPORTA 1\r\n<run bin/VELPORTA | VELPORTA | 1 in c/DOORS>"
+            "\r\nC:\\DOORS>VELPORTA 1\r\n<run bin/VELPORTA | VELPORTA | 1 in C:\\DOORS>"
             "\r\nC:\\DOORS>IF EXIST C:\\DOORS\\RCTTY1.BAT RCTTY1.BAT\r\n"
             "\r\nC:\\DOORS>C:\r\n"
             "\r\nC:\\DOORS>CD \\RBBS\r\n");

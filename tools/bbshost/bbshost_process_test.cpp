@@ -422,7 +422,7 @@ TEST_F(DemoBbs, LinuxDoorsTalkOnTheCallersLine) {
     std::string door, description, batch, dropFile, dropBytes;
   } rows[] = {
       {"7", "NETWORK TRADE WARS" + blanks(15), "TRADEWAR.BAT", "NODE1/DOOR32.SYS",
-       testing::crlf({"0", "-1", "9600", "VELPORTA 4.0", "0", "JANE DOE", "JANE DOE", "50", "55", "0",
+       testing::crlf({"0", "0", "9600", "VELPORTA 4.0", "0", "JANE DOE", "JANE DOE", "50", "55", "0",
                       "1"})},
       {"6", "LEGEND OF THE RED KNIGHT" + blanks(9), "KNIGHT.BAT", "NODE1/DOOR.SYS",
        testing::crlf({"COM1:", "9600", "8", "1", "9600", "Y", "N", "Y", "Y", "JANE DOE", "LINUX",

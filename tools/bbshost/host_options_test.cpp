@@ -8,6 +8,7 @@
 
 #include "common/testing/fakes.h"
 #include "tools/bbshost/dos_drives.h"
+#include "tools/bbshost/posix_drive_map.h"
 
 namespace vel {
 namespace {
@@ -71,15 +72,17 @@ TEST(DosDrives, StartOnTheDriveThatHoldsTheDirectory) {
   std::filesystem::create_directories(root.file("c/RBBS/NODES"));
   ::setenv("VEL_DRIVE_C", root.file("c").c_str(), 1);
   ::setenv("VEL_DRIVE_R", root.file("c/RBBS").c_str(), 1);
-  DosDrives drives;
-  ASSERT_TRUE(DosDrives::startAt(root.file("c/RBBS/NODES"), &drives).ok());
-  EXPECT_EQ(drives.currentDirectory(), "R:\\NODES");
-  EXPECT_EQ(drives.directoryOf('C'), "C:\\");
+  char drive = 0;
+  std::vector<std::string> directory;
+  ASSERT_TRUE(startingDirectory(root.file("c/RBBS/NODES"), &drive, &directory).ok());
+  EXPECT_EQ(drive, 'R');
+  EXPECT_EQ(directory, std::vector<std::string>{"NODES"});
   ::unsetenv("VEL_DRIVE_R");
-  ASSERT_TRUE(DosDrives::startAt(root.file("c/RBBS/NODES"), &drives).ok());
-  EXPECT_EQ(drives.currentDirectory(), "C:\\RBBS\\NODES");
+  ASSERT_TRUE(startingDirectory(root.file("c/RBBS/NODES"), &drive, &directory).ok());
+  EXPECT_EQ(drive, 'C');
+  EXPECT_EQ(directory, (std::vector<std::string>{"RBBS", "NODES"}));
   ::unsetenv("VEL_DRIVE_C");
-  EXPECT_EQ(DosDrives::startAt(root.file("c/RBBS/NODES"), &drives).code(), kPathNotFound);
+  EXPECT_EQ(startingDirectory(root.file("c/RBBS/NODES"), &drive, &directory).code(), kPathNotFound);
 }
 
 }  // namespace

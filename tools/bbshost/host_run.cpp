@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/platform/posix_platform.h"
 #include "common/platform/process_start.h"
 #include "tools/bbshost/command_names.h"
 #include "tools/bbshost/host_options.h"
 #include "tools/bbshost/local_visit.h"
 #include "tools/bbshost/posix_child.h"
+#include "tools/bbshost/posix_drive_map.h"
 #include "tools/bbshost/posix_listener.h"
 
 namespace vel {
@@ -21,21 +23,27 @@ int runHost(const std::vector<std::string>& args) {
     standardError().writeLine(usageReminder(kHostInfo));
     return 2;
   }
-  DosDrives drives;
-  if (!DosDrives::startAt(".", &drives).ok()) {
+  char drive = 'C';
+  std::vector<std::string> directory;
+  if (!startingDirectory(".", &drive, &directory).ok()) {
     standardError().writeLine(
         "bbshost: the current directory lies on no drive mapped by VEL_DRIVE_<L>");
     return 1;
   }
+  auto files = makePosixFileSystem(".");
+  const DosDrives drives(*files, drive, directory);
   const char* path = std::getenv("PATH");
   const std::vector<std::string> dirs = programDirectories(ownDirectory(), path ? path : "");
-  if (options.listenPort >= 0) return runListener(options, drives, dirs);
+  const ProgramFinder finder = [dirs](const std::string& word, std::string* program) {
+    return findProgram(word, dirs, program);
+  };
+  if (options.listenPort >= 0) return runListener(options, drives, finder);
 
   auto screen = [](std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   };
-  Status s = runLocalVisit(options, ".", drives, dirs, runLocalProgram, screen);
+  Status s = runLocalVisit(options, drives, finder, runLocalProgram, screen);
   if (!s.ok()) {
     standardError().writeLine(failureLine("bbshost", s));
     return 1;

@@ -17,14 +17,13 @@ namespace vel {
 // How a visit's programs run: true when the batch may go on afterwards.
 using ProgramRunner = std::function<bool(const ProgramCall&)>;
 
-// Writes the caller's DORINFO<n>.DEF (COM0) in hostDir, then runs the node's
-// batch file from drives' current directory to its end, each program through
-// runProgram and the interpreter's own output to screen. A caller without
-// names given is the sysop. A failure when the file cannot be written or the
-// batch file cannot be read.
-Status runLocalVisit(const HostOptions& options, const std::string& hostDir, const DosDrives& drives,
-                     const std::vector<std::string>& programDirs, const ProgramRunner& runProgram,
-                     const std::function<void(std::string_view)>& screen);
+// Writes the caller's DORINFO<n>.DEF (COM0) in the file system's own directory
+// (the host's), then runs the node's batch file from there to its end, each
+// program through runProgram and the interpreter's own output to screen. A
+// caller without names given is the sysop. A failure when the file cannot be
+// written or the batch file cannot be read.
+Status runLocalVisit(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram,
+                     const ProgramRunner& runProgram, const std::function<void(std::string_view)>& screen);
 
 }  // namespace vel
 

@@ -13,10 +13,16 @@
 #include <climits>
 #include <cstdlib>
 
+#include "common/platform/posix_platform.h"
+
 namespace vel {
 
 Status startChild(const ChildSetup& setup, pid_t* pid) {
   if (setup.call.argv.empty()) return Status::failure(kBadFileName, setup.call.program);
+  // The program starts in the Linux directory of the batch's DOS one.
+  std::string directory;
+  Status s = resolveDosName("", setup.call.directory, &directory);
+  if (!s.ok()) return s;
   std::vector<char*> argv;
   for (const std::string& a : setup.call.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -48,7 +54,7 @@ Status startChild(const ChildSetup& setup, pid_t* pid) {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     for (const auto& [name, value] : setup.env) ::setenv(name.c_str(), value.c_str(), 1);
     int e = 0;
-    if (::chdir(setup.call.directory.c_str()) == 0) ::execv(setup.call.program.c_str(), argv.data());
+    if (::chdir(directory.c_str()) == 0) ::execv(setup.call.program.c_str(), argv.data());
     e = errno;
     ssize_t w = ::write(report[1], &e, sizeof e);
     (void)w;

@@ -52,8 +52,8 @@ void catchSignals(std::initializer_list<int> signals) {
 
 class Listener {
  public:
-  Listener(const HostOptions& options, const DosDrives& drives, const std::vector<std::string>& dirs)
-      : options_(options), drives_(drives), dirs_(dirs), nodes_(options.nodeCount) {}
+  Listener(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram)
+      : options_(options), drives_(drives), findProgram_(findProgram), nodes_(options.nodeCount) {}
 
   int run();
 
@@ -66,7 +66,7 @@ class Listener {
 
   const HostOptions& options_;
   const DosDrives& drives_;
-  const std::vector<std::string>& dirs_;
+  const ProgramFinder& findProgram_;
   NodeTable nodes_;
   std::list<NodeSession> sessions_;
   int listen_ = -1;
@@ -86,7 +86,7 @@ void Listener::accept() {
     ::close(s);
     return;
   }
-  sessions_.emplace_back(NodeHost{options_, drives_, dirs_, devNull_}, s, node);
+  sessions_.emplace_back(NodeHost{options_, drives_, findProgram_, devNull_}, s, node);
   sessions_.back().begin();
 }
 
@@ -223,9 +223,8 @@ int Listener::run() {
 
 }  // namespace
 
-int runListener(const HostOptions& options, const DosDrives& drives,
-                const std::vector<std::string>& programDirs) {
-  Listener listener(options, drives, programDirs);
+int runListener(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram) {
+  Listener listener(options, drives, findProgram);
   return listener.run();
 }
 

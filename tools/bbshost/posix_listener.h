@@ -16,8 +16,7 @@ namespace vel {
 // 127.0.0.1:PORT" when ready and serves callers until SIGINT or SIGTERM,
 // which hang up every node, wait for their programs and end it. Returns the
 // exit status (0, or 1 when it cannot listen).
-int runListener(const HostOptions& options, const DosDrives& drives,
-                const std::vector<std::string>& programDirs);
+int runListener(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram);
 
 // Runs one program of a local visit at the host's terminal and waits for it;
 // false once SIGINT or SIGTERM has reached the host (the batch stops there).

@@ -77,10 +77,10 @@ void NodeSession::startVisit() {
   CallerDetails caller = host_.options.caller;
   caller.firstName = intake_.firstName();
   caller.lastName = intake_.lastName();
-  auto fs = makePosixFileSystem(".");
+  FileSystem& fs = host_.drives.files();
   const std::string logName = "NODE" + std::to_string(node_) + ".LOG";
   Status s = openNodeLine(&line_);
-  if (s.ok()) s = writeDoorInfoFile(*fs, node_, "COM1", caller);
+  if (s.ok()) s = writeDoorInfoFile(fs, node_, "COM1", caller);
   if (s.ok()) {
     // The node's local screen, new for every visit.
     log_ = ::open(logName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
@@ -88,7 +88,7 @@ void NodeSession::startVisit() {
   }
   if (s.ok()) {
     const int log = log_;
-    batch_ = std::make_unique<BatchInterpreter>(host_.drives, host_.programDirs,
+    batch_ = std::make_unique<BatchInterpreter>(host_.drives, host_.findProgram,
                                                 [log](std::string_view text) { writeAll(log, text); });
     s = batch_->start(batchFileForNode(host_.options.batchFile, node_), {});
   }

@@ -24,7 +24,7 @@ namespace vel {
 struct NodeHost {
   const HostOptions& options;
   const DosDrives& drives;  // where each node's batch starts
-  const std::vector<std::string>& programDirs;
+  const ProgramFinder& findProgram;
   int devNull;  // the programs' empty keyboard
 };
 

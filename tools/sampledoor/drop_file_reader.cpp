@@ -116,13 +116,9 @@ Status readDropFile(FileSystem& fs, const std::string& name, DoorCaller* caller)
       s = readLines(fs, name, 11, &lines);
       if (!s.ok()) return s;
       // Comm type 1 is a serial line, here COM1. Comm type 0 is a door on its
-      // standard input and output: the local screen (handle 0), or a remote
-      // caller's line there (handle -1), which under the host runner is the
-      // node's line COM1 after the door batch's CTTY COM1.
-      caller->comNumber = numericValue(lines[0]) == 1 ||
-                                  (numericValue(lines[0]) == 0 && numericValue(lines[1]) == -1)
-                              ? 1
-                              : 0;
+      // standard input and output, whether they are the local screen or
+      // (after the door batch's CTTY COM1) the caller's line.
+      caller->comNumber = numericValue(lines[0]) == 1 ? 1 : 0;
       caller->name = trim(lines[5]);
       caller->minutesLeft = static_cast<int>(numericValue(lines[8]));
       caller->ansi = numericValue(lines[9]) != 0;

@@ -29,10 +29,9 @@ struct DoorCaller {
 // Reads the drop file name of its kind. A PCBOARD<n>.SYS of version 12
 // carries no port: it is taken from line 44 of the PCBOARD<n>.DAT beside it.
 // A DOOR32.SYS of comm type 1 names the line by an inherited handle, and
-// the sample door talks on COM1, the same line under the host runner; so
-// does one of comm type 0 with handle -1 (a remote caller on the door's
-// standard input and output, which the host runner's CTTY COM1 makes that
-// line). Comm type 0 with any other handle is a local caller.
+// the sample door talks on COM1, the same line under the host runner; one of
+// comm type 0 names no port: the door talks on its standard input and
+// output, a local caller's screen or (after CTTY COM1) a remote one's line.
 // kInputPastEnd for a file too short for its kind, kBadFileName for a name
 // of no known kind.
 Status readDropFile(FileSystem& fs, const std::string& name, DoorCaller* caller);

@@ -42,9 +42,11 @@ int runSampleDoor(Platform& platform, const std::vector<std::string>& args,
   }
   DoorCaller caller;
   Status s = readDropFile(platform.files, args[0], &caller);
-  const bool remote = s.ok() && caller.comNumber > 0;
+  // A drop file that names no port leaves the door on its standard input
+  // and output; the caller there is remote when they are the node's line.
+  const bool remote = s.ok() && (caller.comNumber > 0 || consoleIsPort(1));
   // The caller's line reached on the port itself, or as the console.
-  const bool onLine = remote && !consoleIsPort(caller.comNumber);
+  const bool onLine = caller.comNumber > 0 && !consoleIsPort(caller.comNumber);
   if (onLine) s = platform.line.open("COM" + std::to_string(caller.comNumber) + ":9600,N,8,1");
   if (!s.ok()) {
     platform.errors.writeLine(failureLine("sampledoor", s));

@@ -28,7 +28,8 @@ using ConsoleIsPort = std::function<bool(int port)>;
 // sampledoor DROPFILE. Sleeps in platform.waiter until a key comes from the
 // caller's line or the local keyboard (a remote caller is told "Back to the
 // doors."), the carrier is lost or the caller's time is up. A remote caller
-// whose port is the console (consoleIsPort) is talked to on the console and
+// whose port is the console (consoleIsPort), and a caller of a drop file that
+// names no port while the console is COM1, is talked to on the console and
 // keyboard, as a local one is. Returns the exit status: 0, 2 for a bad
 // command line (the usage on platform.errors), 1 when the drop file or the
 // line cannot be used (a line on platform.errors naming the file or device
