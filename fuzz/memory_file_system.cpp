@@ -76,6 +76,7 @@ const std::string* MemoryFileSystem::find(const std::string& name) const {
 Status MemoryFileSystem::open(const std::string& name, OpenMode mode, std::unique_ptr<File>* file) {
   const std::lock_guard<std::mutex> hold(*lock_);
   if (name.empty()) return Status::failure(kBadFileName, name);
+  if (!onMappedDrive(name)) return Status::failure(kPathNotFound, name);
   auto it = files_.find(key(name));
   if (it == files_.end()) {
     if (mode == OpenMode::kRead) return Status::failure(kFileNotFound, name);
@@ -102,10 +103,24 @@ Status MemoryFileSystem::rename(const std::string& from, const std::string& to) 
   return Status();
 }
 
+bool MemoryFileSystem::onMappedDrive(const std::string& name) const {
+  if (drives_.empty() || name.size() < 2 || name[1] != ':') return true;
+  const std::string k = key(name.substr(0, 1));
+  return drives_.find(k[0]) != std::string::npos;
+}
+
+std::vector<std::string> MemoryFileSystem::names() const {
+  const std::lock_guard<std::mutex> hold(*lock_);
+  std::vector<std::string> out;
+  for (const auto& [name, bytes] : files_) out.push_back(name);
+  return out;
+}
+
 bool MemoryFileSystem::isDirectory(const std::string& name) {
   const std::lock_guard<std::mutex> hold(*lock_);
+  if (!onMappedDrive(name)) return false;
   std::string k = key(name);
-  if (k.size() == 2 && k[1] == ':') return true;
+  if (k.size() == 2 && k[1] == ':') return !drives_.empty();
   if (!k.empty() && k.back() != '\\') k += '\\';
   auto it = files_.lower_bound(k);
   return it != files_.end() && it->first.compare(0, k.size(), k) == 0;
@@ -114,6 +129,7 @@ bool MemoryFileSystem::isDirectory(const std::string& name) {
 Status MemoryFileSystem::probe(const std::string& name) {
   const std::lock_guard<std::mutex> hold(*lock_);
   if (name.empty()) return Status::failure(kBadFileName, name);
+  if (!onMappedDrive(name)) return Status::failure(kPathNotFound, name);
   return files_.count(key(name)) ? Status() : Status::failure(kFileNotFound, name);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "common/platform/file_system.h"
 
@@ -23,6 +24,11 @@ class MemoryFileSystem : public FileSystem {
   static constexpr uint64_t kDiskSize = 64 << 20;
 
   void put(const std::string& name, std::string bytes);
+  // Once a drive is mapped, a name on any drive that is not fails as a path
+  // that is not found; "X:" of a mapped drive is a directory.
+  void mapDrive(char letter) { drives_ += letter; }
+  // Every name that holds a file.
+  std::vector<std::string> names() const;
   // The file's bytes; nullptr when it does not exist.
   const std::string* find(const std::string& name) const;
 
@@ -37,6 +43,9 @@ class MemoryFileSystem : public FileSystem {
 
  private:
   static std::string key(const std::string& name);
+  // False for a name on a drive that is not mapped while any drive is.
+  bool onMappedDrive(const std::string& name) const;
+  std::string drives_;
   std::map<std::string, std::shared_ptr<std::string>> files_;
   std::shared_ptr<std::mutex> lock_ = std::make_shared<std::mutex>();
 };
