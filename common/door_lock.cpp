@@ -17,4 +17,20 @@ DoorLockRecord decodeDoorLock(std::span<const uint8_t> b) {
   return r;
 }
 
+Status writeLockRecord(RecordFile& latch, int64_t r, const std::string& description) {
+  if (r < 1) return latch.write(r, {});  // the record file's bad record number
+  uint64_t length = 0;
+  Status s = latch.fileLength(&length);
+  if (!s.ok()) return s;
+  const uint64_t start = static_cast<uint64_t>(r - 1) * kDoorLockRecordSize;
+  if (length < start) {
+    const std::string blanks(start - length, ' ');
+    s = latch.file()->write(length, blanks.data(), blanks.size());
+    if (!s.ok()) return s;
+  }
+  DoorLockRecord record;
+  record.description = description;
+  return latch.write(r, encodeDoorLock(record));
+}
+
 }  // namespace vel

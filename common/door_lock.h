@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "common/record_file.h"
+
 namespace vel {
 
 inline constexpr int kDoorLockRecordSize = 33;
@@ -21,6 +23,11 @@ struct DoorLockRecord {
 std::array<uint8_t, kDoorLockRecordSize> encodeDoorLock(const DoorLockRecord& r);
 // A short or missing record reads as blanks: it matches no door.
 DoorLockRecord decodeDoorLock(std::span<const uint8_t> bytes);
+
+// Writes description, padded with blanks to 33 characters, as record r of the
+// open lock file. Records between the end of the file and r are written as
+// blanks, so that they match no door. The caller holds the file's lock.
+Status writeLockRecord(RecordFile& latch, int64_t r, const std::string& description);
 
 }  // namespace vel
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/record_file.h"
+#include "common/door_lock.h"
 
 namespace vel {
 
@@ -14,11 +14,6 @@ namespace vel {
 // when there is no such record (0 or less, or beyond any file), which writing
 // reports as a bad record number.
 int64_t lockRecordNumber(float nodeNumber);
-
-// Writes description, padded with blanks to 33 characters, as record r of the
-// open lock file. Records between the end of the file and r are written as
-// blanks, so that they match no door. The caller holds the file's lock.
-Status writeLockRecord(RecordFile& latch, int64_t r, const std::string& description);
 
 }  // namespace vel
 

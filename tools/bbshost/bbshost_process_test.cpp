@@ -208,10 +208,21 @@ class DemoBbs : public ::testing::Test {
   std::string doors(const std::string& name) { return root_.read("c/DOORS/" + name); }
   std::string rbbs(const std::string& name) { return root_.read("c/RBBS/" + name); }
   bool exists(const std::string& name) { return root_.exists(name); }
-  // Waits until the node's log ends with the batch's last line.
-  bool batchEnded(int node) {
-    return testing::waitForFileText(root_.file("c/RBBS/NODE" + std::to_string(node) + ".LOG"),
-                                    "\r\nC:\\DOORS>CD \\RBBS\r\n", 20000);
+  // Waits for the host's call log line of the next call on node to end
+  // (the node is free then) and returns how the call ended; "" after 20 s.
+  std::string batchEnded(int node) {
+    const std::string where = "  node " + std::to_string(node) + "  ";
+    if (!host_->waitFor(where, 20000)) return "";
+    const size_t from = host_->output().rfind(where);
+    if (!host_->waitFor("\n", 20000)) return "";
+    const std::string line = host_->output().substr(from, host_->output().find('\n', from) - from);
+    return line.substr(line.rfind("  ") + 2);
+  }
+  // The node's log of its last visit: what follows the last visit heading.
+  std::string lastVisit(int node) {
+    const std::string log = rbbs("NODE" + std::to_string(node) + ".LOG");
+    const size_t heading = log.rfind("\r\n===== ");
+    return heading == std::string::npos ? log : log.substr(log.find("=====\r\n", heading + 8) + 7);
   }
 
   testing::TempDir root_;
@@ -249,7 +260,7 @@ TEST_F(DemoBbs, RemoteVisitOverTelnet) {
     c.type("E\r\n");
     ASSERT_TRUE(c.waitForClose()) << c.screen();
   }
-  ASSERT_TRUE(batchEnded(1));
+  ASSERT_EQ(batchEnded(1), "E");
   EXPECT_EQ(rbbs("DORINFO1.DEF"),
             "VELMORA TEST BBS\r\nTHE\r\nSYSOP\r\nCOM1\r\n9600 BAUD,N,8,1\r\n 0 \r\nJANE\r\nDOE\r\n"
             "LINUX\r\n 0 \r\n 50 \r\n 60 \r\n");
@@ -313,8 +324,8 @@ TEST_F(DemoBbs, DisconnectDropsTheCarrier) {
       ASSERT_TRUE(c.waitFor(r.waitText)) << c.screen();
       EXPECT_EQ(doors("VELLATCH"), r.lockThen);
     }
-    ASSERT_TRUE(batchEnded(1)) << rbbs("NODE1.LOG");
-    const std::vector<std::string> log = testing::linesOf(rbbs("NODE1.LOG"));
+    ASSERT_EQ(batchEnded(1), "hang-up") << rbbs("NODE1.LOG");
+    const std::vector<std::string> log = testing::linesOf(lastVisit(1));
     ASSERT_GE(log.size(), r.logEnd.size());
     EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<long>(r.logEnd.size()), log.end()), r.logEnd);
     EXPECT_FALSE(exists("c/DOORS/RCTTY1.BAT"));
@@ -451,8 +462,8 @@ TEST_F(DemoBbs, LinuxDoorsTalkOnTheCallersLine) {
     EXPECT_EQ(c.sinceMark(), "\r\nBack to the doors.\r\n" + menuScreen(55));
     c.type("E\r\n");
     ASSERT_TRUE(c.waitForClose()) << c.screen();
-    ASSERT_TRUE(batchEnded(1));
-    const std::string log = rbbs("NODE1.LOG");
+    ASSERT_EQ(batchEnded(1), "E");
+    const std::string log = lastVisit(1);
     const std::string door = "\r\nC:\\DOORS>COMMAND /C " + r.batch + " 1\r\n";
     const std::string batch = door + "\r\nC:\\DOORS>CTTY COM1\r\n\r\nC:\\DOORS>SAMPLEDOOR NODE1\\" +
                               r.dropFile.substr(6) +
@@ -498,11 +509,11 @@ TEST_F(DemoBbs, HangUpInsideALinuxDoor) {
       EXPECT_EQ(doors("VELLATCH"), r.lockThen);
       hungUp = std::chrono::steady_clock::now();
     }
-    ASSERT_TRUE(batchEnded(1)) << rbbs("NODE1.LOG");
+    ASSERT_EQ(batchEnded(1), "hang-up") << rbbs("NODE1.LOG");
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - hungUp).count();
     EXPECT_GE(took, r.atLeast);
     EXPECT_LE(took, r.atMost);
-    const std::vector<std::string> log = testing::linesOf(rbbs("NODE1.LOG"));
+    const std::vector<std::string> log = testing::linesOf(lastVisit(1));
     EXPECT_NE(std::find(log.begin(), log.end(), r.logLine), log.end()) << rbbs("NODE1.LOG");
     EXPECT_NE(std::find(log.begin(), log.end(), "CARRIER DROPPED!"), log.end()) << rbbs("NODE1.LOG");
     EXPECT_FALSE(exists("c/DOORS/RCTTY1.BAT"));
@@ -525,8 +536,8 @@ TEST_F(DemoBbs, ProgramsInheritTheNodesLine) {
     ASSERT_TRUE(c.waitForClose());
     EXPECT_EQ(c.screen(), "\r\nVELMORA TEST BBS, node 1\r\n\r\n");
   }
-  ASSERT_TRUE(testing::waitForFileText(root_.file("c/RBBS/NODE1.LOG"), "/dev/pts/", 20000));
-  const std::string log = rbbs("NODE1.LOG");
+  ASSERT_EQ(batchEnded(1), "E");
+  const std::string log = lastVisit(1);
   ASSERT_EQ(log.substr(0, 2), "3\n") << log;
   const size_t second = log.find('\n', 2);
   ASSERT_NE(second, std::string::npos) << log;

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/bbshost/node_table.h"
-
 namespace vel {
 namespace {
 
@@ -47,19 +45,6 @@ TEST(CallerIntake, NothingAskedWhenBothNamesAreGiven) {
   CallerIntake intake("JOHN", "DOE");
   EXPECT_EQ(intake.begin(), "");
   EXPECT_TRUE(intake.done());
-}
-
-TEST(NodeTable, LowestFreeNode) {
-  NodeTable nodes(3);
-  EXPECT_EQ(nodes.take(), 1);
-  EXPECT_EQ(nodes.take(), 2);
-  EXPECT_EQ(nodes.take(), 3);
-  EXPECT_EQ(nodes.take(), 0);
-  nodes.release(2);
-  EXPECT_FALSE(nodes.isBusy(2));
-  EXPECT_EQ(nodes.take(), 2);
-  nodes.release(7);
-  EXPECT_EQ(nodes.take(), 0);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // bbshost's command line.
 #include "tools/bbshost/host_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace vel {
 namespace {
@@ -19,15 +21,18 @@ bool wholeNumber(const std::string& text, long low, long high, long* value) {
 const ProgramInfo kHostInfo = {
     "bbshost", "4.0",
     "bbshost [caller options] BATCHFILE\n"
-    "       bbshost --listen PORT [--nodes COUNT] [caller options] BATCHFILE",
+    "       bbshost --listen [ADDRESS:]PORT [--nodes COUNT] [limits] [caller options] BATCHFILE",
     "Plays the host's part for a BBS node: writes the caller's DORINFO<n>.DEF in\n"
     "the current directory (the host's) and runs the node's door batch file\n"
     "BATCHFILE (a * in it stands for the node number) the way DOS would.\n"
     "Without --listen: one local visit at this terminal on node --node (1).\n"
-    "With --listen: telnet callers on 127.0.0.1:PORT (0 takes a free port), each\n"
-    "on the lowest free node 1..COUNT (1); a node's programs get a pseudo-\n"
-    "terminal as COM1 (VEL_COM1, its descriptor in VEL_LINE_FD) and their\n"
-    "local screen goes to NODE<n>.LOG.\n"
+    "With --listen: telnet callers on ADDRESS (127.0.0.1 unless given; [::] or\n"
+    "0.0.0.0 for every address) port PORT (0 takes a free port), each on the\n"
+    "lowest free node 1..COUNT (1) of the pool NODEPOOL.DAT; a node's programs\n"
+    "get a pseudo-terminal as COM1 (VEL_COM1, its descriptor in VEL_LINE_FD) and\n"
+    "their local screen goes to NODE<n>.LOG. One line per call on standard\n"
+    "output. Limits: --login-seconds N (60) for the name questions,\n"
+    "--idle-minutes N (10) without a key, --per-address N (3) connections.\n"
     "Caller options: --first NAME --last NAME (asked for over telnet when not\n"
     "given) --city CITY --security N (50) --minutes N (60) --ansi --baud N (9600)\n"
     "--bbs NAME --sysop \"FIRST LAST\".\n"
@@ -35,7 +40,11 @@ const ProgramInfo kHostInfo = {
     "  DORINFO<n>.DEF   the caller's door information file (written)\n"
     "  BATCHFILE        the node's door batch file, and each batch file it passes\n"
     "                   control to (read)\n"
-    "  NODE<n>.LOG      the local screen of a telnet caller's node (written)\n"
+    "  NODE<n>.LOG      the local screen of a telnet caller's node (appended)\n"
+    "  NODEPOOL.DAT     the nodes in use, shared by every bbshost here (read and\n"
+    "                   written)\n"
+    "  VELLATCH, RCTTY<n>.BAT  the node's lock record and door batch in the doors\n"
+    "                   directory, freed when its visit ends\n"
     "  files the batch's COPY and DEL name (written, removed)\n"};
 
 std::string batchFileForNode(const std::string& pattern, int node) {
@@ -44,11 +53,35 @@ std::string batchFileForNode(const std::string& pattern, int node) {
   return out;
 }
 
+namespace {
+
+// ADDRESS:PORT, [IPV6]:PORT or PORT alone.
+bool listenValue(const std::string& v, std::string* address, long* port) {
+  std::string portText = v;
+  if (!v.empty() && v[0] == '[') {
+    const size_t close = v.find(']');
+    if (close == std::string::npos || close + 1 >= v.size() || v[close + 1] != ':') return false;
+    *address = v.substr(1, close - 1);
+    portText = v.substr(close + 2);
+    if (address->find_first_not_of("0123456789abcdefABCDEF:.") != std::string::npos) return false;
+  } else if (const size_t colon = v.rfind(':'); colon != std::string::npos) {
+    *address = v.substr(0, colon);
+    portText = v.substr(colon + 1);
+    if (address->find_first_not_of("0123456789.") != std::string::npos) return false;
+  }
+  return !address->empty() && wholeNumber(portText, 0, 65535, port);
+}
+
+}  // namespace
+
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options,
                       std::string* error) {
   CallerDetails& caller = options->caller;
   caller.firstName.clear();
   caller.lastName.clear();
+  static const char* const kValued[] = {"--node", "--listen", "--nodes", "--security", "--minutes",
+                                        "--baud", "--first", "--last", "--city", "--bbs", "--sysop",
+                                        "--login-seconds", "--idle-minutes", "--per-address"};
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--ansi") {
@@ -63,6 +96,10 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
       options->batchFile = a;
       continue;
     }
+    if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued)) {
+      *error = "unknown option " + a;
+      return false;
+    }
     if (i + 1 >= args.size()) {
       *error = "missing value for " + a;
       return false;
@@ -74,11 +111,20 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
       ok = wholeNumber(v, 1, 32767, &n);
       options->node = static_cast<int>(n);
     } else if (a == "--listen") {
-      ok = wholeNumber(v, 0, 65535, &n);
+      ok = listenValue(v, &options->listenAddress, &n);
       options->listenPort = static_cast<int>(n);
     } else if (a == "--nodes") {
       ok = wholeNumber(v, 1, 999, &n);
       options->nodeCount = static_cast<int>(n);
+    } else if (a == "--login-seconds") {
+      ok = wholeNumber(v, 1, 86400, &n);
+      options->loginSeconds = static_cast<int>(n);
+    } else if (a == "--idle-minutes") {
+      ok = wholeNumber(v, 1, 1440, &n);
+      options->idleMinutes = static_cast<int>(n);
+    } else if (a == "--per-address") {
+      ok = wholeNumber(v, 1, 999, &n);
+      options->perAddress = static_cast<int>(n);
     } else if (a == "--security") {
       ok = wholeNumber(v, -32768, 32767, &n);
       caller.securityLevel = static_cast<int>(n);
@@ -102,9 +148,6 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
       const size_t blank = v.find(' ');
       caller.sysopFirstName = v.substr(0, blank);
       caller.sysopLastName = blank == std::string::npos ? "" : v.substr(blank + 1);
-    } else {
-      *error = "unknown option " + a;
-      return false;
     }
     if (!ok) {
       *error = "bad value for " + a + ": " + v;

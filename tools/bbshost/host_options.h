@@ -14,14 +14,20 @@ namespace vel {
 struct HostOptions {
   CallerDetails caller;     // firstName/lastName empty unless given
   int node = 1;             // the local visit's node
+  std::string listenAddress = "127.0.0.1";  // numeric, IPv4 or IPv6
   int listenPort = -1;      // -1: a local visit; 0 takes a free port
   int nodeCount = 1;        // nodes of the listener
+  int loginSeconds = 60;    // for the name questions
+  int idleMinutes = 10;     // a caller who types nothing this long is hung up
+  int perAddress = 3;       // connections at once from one address
   std::string batchFile;    // "*" stands for the node number
 };
 
-// bbshost [--node N] [--listen PORT [--nodes COUNT]] [--first NAME]
+// bbshost [--node N] [--listen [ADDRESS:]PORT [--nodes COUNT]
+// [--login-seconds N] [--idle-minutes N] [--per-address N]] [--first NAME]
 // [--last NAME] [--city CITY] [--security N] [--minutes N] [--ansi]
-// [--baud N] [--bbs NAME] [--sysop "FIRST LAST"] BATCHFILE.
+// [--baud N] [--bbs NAME] [--sysop "FIRST LAST"] BATCHFILE. An IPv6 address
+// stands in brackets ("[::]:2323").
 // False with *error set for an unknown option, a missing or bad value, or a
 // missing batch file name.
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options,

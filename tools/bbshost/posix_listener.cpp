@@ -1,9 +1,10 @@
-// The telnet listener's poll loop over sockets, pseudo-terminals, children
-// and signals.
+// The telnet listener's poll loop over sockets, pseudo-terminals, children,
+// timers and signals.
 #include "tools/bbshost/posix_listener.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,16 +12,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <list>
+#include <map>
 #include <optional>
 
 #include "common/platform/process_start.h"
-#include "tools/bbshost/node_table.h"
+#include "tools/bbshost/call_log.h"
+#include "tools/bbshost/node_release.h"
 #include "tools/bbshost/posix_child.h"
+#include "tools/bbshost/posix_node_pool.h"
 #include "tools/bbshost/posix_node_session.h"
 
 namespace vel {
@@ -50,44 +54,116 @@ void catchSignals(std::initializer_list<int> signals) {
   for (int sig : signals) ::sigaction(sig, &sa, nullptr);
 }
 
+// Connections a wake of the listening socket takes at most, so that a storm
+// of them cannot keep the loop from the callers it serves.
+constexpr int kAcceptsPerWake = 64;
+
+// "ADDRESS:PORT", an IPv6 address in brackets.
+std::string endpointText(const std::string& address, int port) {
+  return (address.find(':') != std::string::npos ? "[" + address + "]" : address) + ":" +
+         std::to_string(port);
+}
+
+// The numeric address of a peer, without the IPv4-mapped prefix.
+std::string peerAddress(const sockaddr_storage& peer) {
+  char text[INET6_ADDRSTRLEN] = "";
+  if (peer.ss_family == AF_INET) {
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(peer).sin_addr, text, sizeof text);
+  } else if (peer.ss_family == AF_INET6) {
+    const auto& in6 = reinterpret_cast<const sockaddr_in6&>(peer);
+    if (IN6_IS_ADDR_V4MAPPED(&in6.sin6_addr)) {
+      ::inet_ntop(AF_INET, &in6.sin6_addr.s6_addr[12], text, sizeof text);
+    } else {
+      ::inet_ntop(AF_INET6, &in6.sin6_addr, text, sizeof text);
+    }
+  }
+  return text;
+}
+
 class Listener {
  public:
   Listener(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram)
-      : options_(options), drives_(drives), findProgram_(findProgram), nodes_(options.nodeCount) {}
+      : options_(options), drives_(drives), findProgram_(findProgram) {}
 
   int run();
 
  private:
+  Status listen();
   void accept();
+  void refuse(int socket, const std::string& address, const char* message, const char* how);
   void reap();
   void stopAll();
   // Milliseconds until the first session's deadline; -1 when none has one.
   int pollTimeout() const;
+  void freeIdleNodes();
 
   const HostOptions& options_;
   const DosDrives& drives_;
   const ProgramFinder& findProgram_;
-  NodeTable nodes_;
+  NodePool pool_;
   std::list<NodeSession> sessions_;
+  std::map<std::string, int> perAddress_;  // connections open from each address
+  std::map<const NodeSession*, std::string> addressOf_;
   int listen_ = -1;
   int devNull_ = -1;
   bool stopping_ = false;
   int stopsSeen_ = 0;
 };
 
+Status Listener::listen() {
+  struct addrinfo hints = {};
+  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
+  hints.ai_socktype = SOCK_STREAM;
+  struct addrinfo* found = nullptr;
+  const std::string port = std::to_string(options_.listenPort);
+  const int e = ::getaddrinfo(options_.listenAddress.c_str(), port.c_str(), &hints, &found);
+  if (e != 0) return Status::failure(kBadFileName, options_.listenAddress).withReason(::gai_strerror(e));
+  listen_ = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  int yes = 1;
+  if (listen_ >= 0) ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  // [::] takes IPv4 callers too, as a sysop who names it expects.
+  int no = 0;
+  if (listen_ >= 0 && found->ai_family == AF_INET6) ::setsockopt(listen_, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof no);
+  Status s;
+  if (listen_ < 0 || ::bind(listen_, found->ai_addr, found->ai_addrlen) != 0 || ::listen(listen_, 64) != 0)
+    s = Status::fromErrno(errno, endpointText(options_.listenAddress, options_.listenPort));
+  ::freeaddrinfo(found);
+  return s;
+}
+
+void Listener::refuse(int socket, const std::string& address, const char* message, const char* how) {
+  ssize_t w = ::send(socket, message, std::strlen(message), MSG_NOSIGNAL);
+  (void)w;
+  ::close(socket);
+  std::printf("%s\n", callLogLine(logTimestamp(), 0, address, "", "", how).c_str());
+  std::fflush(stdout);
+}
+
 void Listener::accept() {
-  const int s = ::accept4(listen_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-  if (s < 0) return;
-  const int node = nodes_.take();
-  if (node == 0) {
-    const char busy[] = "All nodes are busy. Please call again later.\r\n";
-    ssize_t w = ::send(s, busy, sizeof busy - 1, MSG_NOSIGNAL);
-    (void)w;
-    ::close(s);
-    return;
+  for (int i = 0; i < kAcceptsPerWake && listen_ >= 0; ++i) {
+    sockaddr_storage peer = {};
+    socklen_t len = sizeof peer;
+    const int s = ::accept4(listen_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (s < 0) return;
+    const std::string address = peerAddress(peer);
+    if (perAddress_[address] >= options_.perAddress) {
+      refuse(s, address, "Too many connections from your address. Please call again later.\r\n",
+             kRefusedAddress);
+      continue;
+    }
+    NodeUse use;
+    use.address = address;
+    const int node = pool_.take(use);
+    if (node == 0) {
+      refuse(s, address, "All nodes are busy. Please call again later.\r\n", kRefusedBusy);
+      continue;
+    }
+    ++perAddress_[address];
+    sessions_.emplace_back(NodeHost{options_, drives_, findProgram_, pool_, devNull_},
+                           makeTelnetLink(s, address), node);
+    addressOf_[&sessions_.back()] = address;
+    sessions_.back().begin();
   }
-  sessions_.emplace_back(NodeHost{options_, drives_, findProgram_, devNull_}, s, node);
-  sessions_.back().begin();
 }
 
 void Listener::reap() {
@@ -100,17 +176,6 @@ void Listener::reap() {
       break;
     }
   }
-}
-
-int Listener::pollTimeout() const {
-  std::optional<NodeSession::Clock::time_point> first;
-  for (const NodeSession& session : sessions_) {
-    const auto at = session.deadline();
-    if (at && (!first || *at < *first)) first = at;
-  }
-  if (!first) return -1;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*first - NodeSession::Clock::now());
-  return static_cast<int>(std::clamp<long long>(left.count(), 0, 1 << 30));
 }
 
 void Listener::stopAll() {
@@ -126,29 +191,53 @@ void Listener::stopAll() {
     if (session.program() > 0) ::kill(-session.program(), SIGTERM);
 }
 
+int Listener::pollTimeout() const {
+  std::optional<NodeSession::Clock::time_point> first;
+  for (const NodeSession& session : sessions_) {
+    const auto at = session.deadline();
+    if (at && (!first || *at < *first)) first = at;
+  }
+  if (!first) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*first - NodeSession::Clock::now());
+  return static_cast<int>(std::clamp<long long>(left.count(), 0, 1 << 30));
+}
+
+// Nodes that no host holds may have been left by one that was stopped or
+// killed in the middle of a visit: their lock records and door batches go.
+void Listener::freeIdleNodes() {
+  for (int node = 1; node <= pool_.count(); ++node) {
+    if (pool_.inUse(node)) continue;
+    Status s = releaseNodeDoors(drives_.files(), pool_.record(node).doorsDir, node);
+    if (!s.ok()) standardError().writeLine(failureLine("bbshost: node " + std::to_string(node), s));
+  }
+}
+
 int Listener::run() {
   if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
   catchSignals({SIGCHLD, SIGINT, SIGTERM});
   devNull_ = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  int yes = 1;
-  ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  struct sockaddr_in addr = {};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(options_.listenPort));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listen_, 16) != 0 ||
-      ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    standardError().writeLine("bbshost: cannot listen on 127.0.0.1:" +
-                              std::to_string(options_.listenPort) + ": " + std::strerror(errno));
+  Status s = pool_.open(".", options_.nodeCount);
+  if (!s.ok()) {
+    standardError().writeLine(failureLine("bbshost", s));
     return 1;
   }
-  std::printf("listening on 127.0.0.1:%d\n", ntohs(addr.sin_port));
+  freeIdleNodes();
+  s = listen();
+  if (!s.ok()) {
+    standardError().writeLine("bbshost: cannot listen on " +
+                              endpointText(options_.listenAddress, options_.listenPort) + ": " +
+                              s.platformMessage());
+    return 1;
+  }
+  sockaddr_storage bound = {};
+  socklen_t len = sizeof bound;
+  ::getsockname(listen_, reinterpret_cast<sockaddr*>(&bound), &len);
+  const int port = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
+                                                      : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+  std::printf("listening on %s\n", endpointText(options_.listenAddress, port).c_str());
   std::fflush(stdout);
 
-  enum Kind { kSignal, kListen, kSocket, kLine };
+  enum Kind { kSignal, kListen, kCallerIn, kCallerOut, kLine };
   std::vector<struct pollfd> fds;
   std::vector<std::pair<Kind, NodeSession*>> owners;
   for (;;) {
@@ -157,7 +246,9 @@ int Listener::run() {
         ++it;
         continue;
       }
-      nodes_.release(it->node());
+      const std::string& address = addressOf_[&*it];
+      if (--perAddress_[address] <= 0) perAddress_.erase(address);
+      addressOf_.erase(&*it);
       it = sessions_.erase(it);
     }
     if (stopping_ && sessions_.empty()) return 0;
@@ -170,9 +261,20 @@ int Listener::run() {
       owners.push_back({kListen, nullptr});
     }
     for (NodeSession& session : sessions_) {
-      if (session.socket() >= 0) {
-        fds.push_back({session.socket(), session.socketEvents(), 0});
-        owners.push_back({kSocket, &session});
+      const short in = session.callerInEvents(), out = session.callerOutEvents();
+      if (session.callerIn() >= 0 && session.callerIn() == session.callerOut()) {
+        // A socket: one entry, and a hang-up is seen even while reading waits.
+        fds.push_back({session.callerIn(), static_cast<short>(in | out), 0});
+        owners.push_back({kCallerIn, &session});
+      } else {
+        if (session.callerIn() >= 0 && in) {
+          fds.push_back({session.callerIn(), in, 0});
+          owners.push_back({kCallerIn, &session});
+        }
+        if (session.callerOut() >= 0 && out) {
+          fds.push_back({session.callerOut(), out, 0});
+          owners.push_back({kCallerOut, &session});
+        }
       }
       if (session.lineMaster() >= 0 && session.lineEvents()) {
         fds.push_back({session.lineMaster(), session.lineEvents(), 0});
@@ -184,7 +286,8 @@ int Listener::run() {
       return 1;
     }
     const auto now = NodeSession::Clock::now();
-    for (NodeSession& session : sessions_) session.tick(now);
+    for (NodeSession& session : sessions_)
+      if (!session.closed()) session.tick(now);
     for (size_t i = 0; i < fds.size(); ++i) {
       const short got = fds[i].revents;
       if (!got) continue;
@@ -206,10 +309,14 @@ int Listener::run() {
         case kListen:
           if (listen_ >= 0) accept();
           break;
-        case kSocket:
-          if (session->socket() != fds[i].fd) break;
-          if (got & (POLLIN | POLLHUP | POLLERR)) session->fromClient();
-          if (!session->closed() && session->socket() >= 0 && (got & POLLOUT)) session->toClient();
+        case kCallerIn:
+          if (session->callerIn() != fds[i].fd) break;
+          if (got & (POLLIN | POLLHUP | POLLERR)) session->fromCaller();
+          if (!session->closed() && session->callerOut() == fds[i].fd && (got & POLLOUT)) session->toCaller();
+          break;
+        case kCallerOut:
+          if (session->callerOut() != fds[i].fd) break;
+          if (got & (POLLOUT | POLLHUP | POLLERR)) session->toCaller();
           break;
         case kLine:
           if (session->lineMaster() != fds[i].fd) break;

@@ -1,5 +1,5 @@
-// The telnet listener: callers on 127.0.0.1, one node each, all served by one
-// poll loop; and the signals that end the host.
+// The telnet listener: callers on one address, one node each from the node
+// pool, all served by one poll loop; and the signals that end the host.
 #ifndef VEL_TOOLS_BBSHOST_POSIX_LISTENER_H
 #define VEL_TOOLS_BBSHOST_POSIX_LISTENER_H
 
@@ -12,10 +12,13 @@
 
 namespace vel {
 
-// Listens on 127.0.0.1:options.listenPort, prints "listening on
-// 127.0.0.1:PORT" when ready and serves callers until SIGINT or SIGTERM,
-// which hang up every node, wait for their programs and end it. Returns the
-// exit status (0, or 1 when it cannot listen).
+// Listens on options.listenAddress and listenPort, prints "listening on
+// ADDRESS:PORT" when ready and serves callers until SIGINT or SIGTERM,
+// which hang up every node, wait for their programs (killing any still
+// running kHangUpGrace later) and end it. The nodes 1..nodeCount are taken
+// from the pool file in the host's directory (the current one); the ones no
+// other host holds are freed first. Returns the exit status (0, or 1 when
+// it cannot listen or open the pool).
 int runListener(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram);
 
 // Runs one program of a local visit at the host's terminal and waits for it;

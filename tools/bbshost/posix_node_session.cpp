@@ -1,67 +1,100 @@
-// One telnet caller on one node.
+// One caller on one node.
 #include "tools/bbshost/posix_node_session.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <malloc.h>
 #include <poll.h>
-#include <sys/socket.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <strings.h>
 
-#include "common/platform/posix_platform.h"
+#include "common/dos_path.h"
 #include "common/platform/process_start.h"
+#include "tools/bbshost/call_log.h"
 #include "tools/bbshost/door_info_file.h"
+#include "tools/bbshost/node_release.h"
 
 namespace vel {
 namespace {
 
-// Caller data held for a program that is not reading, and program output
-// held for a client that is not reading: past these the other side waits.
+// Caller data held for a program that is not reading: past this the caller
+// is not read from until the program takes some.
 constexpr size_t kLineBacklog = 4096;
-constexpr size_t kClientBacklog = 65536;
+// The end of a node's screen that tells how its visit ended.
+constexpr size_t kScreenTail = 512;
 
 void writeAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (fd >= 0 && done < bytes.size()) {
     ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
+    if (w <= 0) return;  // a full disk or a file-size limit loses the screen, not the call
     done += static_cast<size_t>(w);
   }
 }
 
+std::string screenTail(int fd) {
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) return {};
+  const off_t from = st.st_size > static_cast<off_t>(kScreenTail) ? st.st_size - static_cast<off_t>(kScreenTail) : 0;
+  std::string tail(static_cast<size_t>(st.st_size - from), '\0');
+  const ssize_t n = ::pread(fd, tail.data(), tail.size(), from);
+  tail.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return tail;
+}
+
+// The door menu runs in the doors directory, where its lock file and door
+// batch are.
+bool isDoorMenu(const std::string& program) {
+  const size_t slash = program.rfind('/');
+  return ::strcasecmp(program.c_str() + (slash == std::string::npos ? 0 : slash + 1), "VELPORTA") == 0;
+}
+
 }  // namespace
 
-NodeSession::NodeSession(const NodeHost& host, int socket, int node)
-    : host_(host), socket_(socket), node_(node),
+NodeSession::NodeSession(const NodeHost& host, std::unique_ptr<CallerLink> link, int node)
+    : host_(host), link_(std::move(link)), node_(node),
       intake_(host.options.caller.firstName, host.options.caller.lastName) {}
 
 NodeSession::~NodeSession() { close(); }
 
-short NodeSession::socketEvents() const {
-  short ev = 0;
-  if (!ending_ && toLine_.size() < kLineBacklog) ev |= POLLIN;
-  if (!toClient_.empty()) ev |= POLLOUT;
-  return ev;
+short NodeSession::callerInEvents() const {
+  if (!link_ || ending_ || toLine_.size() >= kLineBacklog || link_->queued() >= kCallerBacklog) return 0;
+  return POLLIN;
 }
+
+short NodeSession::callerOutEvents() const { return link_ && link_->queued() > 0 ? POLLOUT : 0; }
 
 short NodeSession::lineEvents() const {
   if (!visiting_) return 0;
   short ev = 0;
-  if (toClient_.size() < kClientBacklog) ev |= POLLIN;
+  if (!link_ || link_->queued() < kCallerBacklog) ev |= POLLIN;
   if (!toLine_.empty()) ev |= POLLOUT;
   return ev;
 }
 
 void NodeSession::send(std::string_view data) {
-  if (socket_ < 0) return;
-  telnet_.send(data);
-  toClient_ += telnet_.takeOutput();
+  if (link_) link_->queue(data);
+}
+
+std::string NodeSession::callerName() const {
+  return intake_.done() ? intake_.firstName() + " " + intake_.lastName() : std::string();
 }
 
 void NodeSession::begin() {
-  toClient_ = telnet_.takeOutput();  // the option offers
+  const auto now = Clock::now();
+  began_ = logTimestamp();
+  loginUntil_ = now + std::chrono::seconds(host_.options.loginSeconds);
+  idleUntil_ = now + std::chrono::minutes(host_.options.idleMinutes);
+  use_ = host_.pool.record(node_);
+  use_.node = node_;
+  use_.since = began_;
+  use_.address = link_->address();
+  host_.pool.update(use_);
   send("\r\n" + cleanCallerText(host_.options.caller.bbsName, kBbsNameWidth) + ", node " +
        std::to_string(node_) + "\r\n\r\n");
   const std::string prompt = intake_.begin();
@@ -70,23 +103,28 @@ void NodeSession::begin() {
   } else {
     send(prompt);
   }
+  if (link_) link_->flush();
 }
 
 void NodeSession::startVisit() {
   visiting_ = true;
+  loginUntil_.reset();
   CallerDetails caller = host_.options.caller;
   caller.firstName = intake_.firstName();
   caller.lastName = intake_.lastName();
+  use_.caller = callerName();
+  host_.pool.update(use_);
   FileSystem& fs = host_.drives.files();
   const std::string logName = "NODE" + std::to_string(node_) + ".LOG";
   Status s = openNodeLine(&line_);
   if (s.ok()) s = writeDoorInfoFile(fs, node_, "COM1", caller);
   if (s.ok()) {
-    // The node's local screen, new for every visit.
-    log_ = ::open(logName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+    // The node's local screen, each visit appended under a heading.
+    log_ = ::open(logName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (log_ < 0) s = Status::fromErrno(errno, logName);
   }
   if (s.ok()) {
+    writeAll(log_, visitHeading(began_, node_, use_.caller, use_.address));
     const int log = log_;
     batch_ = std::make_unique<BatchInterpreter>(host_.drives, host_.findProgram,
                                                 [log](std::string_view text) { writeAll(log, text); });
@@ -94,6 +132,7 @@ void NodeSession::startVisit() {
   }
   if (!s.ok()) {
     standardError().writeLine(failureLine("bbshost: node " + std::to_string(node_), s));
+    ended_ = kEndedFailure;
     send("\r\nSorry, this node cannot take a call now.\r\n");
     endVisit();
     return;
@@ -105,8 +144,18 @@ void NodeSession::advance() {
   ProgramCall call;
   while (program_ < 0) {
     if (!batch_ || !batch_->next(&call)) {
+      if (batch_ && batch_->ranAway() && !ended_) {
+        ended_ = kEndedRunaway;
+        standardError().writeLine("bbshost: node " + std::to_string(node_) + ": " +
+                                  batchFileForNode(host_.options.batchFile, node_) +
+                                  " ran away (lines without end and no program); the visit is ended");
+      }
       endVisit();
       return;
+    }
+    if (isDoorMenu(call.program) && use_.doorsDir != call.directory) {
+      use_.doorsDir = call.directory;
+      host_.pool.update(use_);
     }
     ChildSetup setup;
     setup.call = call;
@@ -139,11 +188,26 @@ void NodeSession::programEnded() {
 }
 
 std::optional<NodeSession::Clock::time_point> NodeSession::deadline() const {
-  if (program_ > 0 && killAt_) return killAt_;
-  return std::nullopt;
+  std::optional<Clock::time_point> first;
+  auto consider = [&](Clock::time_point at) {
+    if (!first || at < *first) first = at;
+  };
+  if (loginUntil_) consider(*loginUntil_);
+  if (!callerGone_ && !closed_) consider(idleUntil_);
+  if (program_ > 0 && killAt_) consider(*killAt_);
+  return first;
 }
 
 void NodeSession::tick(Clock::time_point now) {
+  if (loginUntil_ && now >= *loginUntil_) {
+    loginUntil_.reset();
+    hangUpWith("\r\nThe time to give your name is up. Goodbye.\r\n", kEndedLogin);
+  }
+  if (!callerGone_ && !closed_ && now >= idleUntil_) {
+    hangUpWith("\r\nNo key for " + std::to_string(host_.options.idleMinutes) +
+                   " minutes: the line is hung up.\r\n",
+               kEndedIdle);
+  }
   if (program_ > 0 && killAt_ && now >= *killAt_) {
     writeAll(log_, "\r\nbbshost: the program is still running after the hang-up; it is ended.\r\n");
     ::kill(-program_, SIGKILL);
@@ -156,16 +220,23 @@ void NodeSession::endVisit() {
   ending_ = true;
   // What the last program wrote is still in the pseudo-terminal.
   if (line_.master >= 0) fromLine();
-  if (socket_ < 0 || toClient_.empty()) close();
+  if (!link_ || link_->queued() == 0 || !link_->flush() || link_->queued() == 0) close();
+}
+
+void NodeSession::hangUpWith(const std::string& message, const char* how) {
+  if (!ended_) ended_ = how;
+  send(message);
+  if (link_) link_->flush();
+  hangUp(false);
 }
 
 void NodeSession::hangUp(bool stop) {
+  if (!ended_) ended_ = stop ? kEndedStopped : kEndedHangUp;
   if (stop && batch_) batch_->stop();
   if (!callerGone_ && program_ > 0) killAt_ = Clock::now() + kHangUpGrace;
   callerGone_ = true;
-  if (socket_ >= 0) ::close(socket_);
-  socket_ = -1;
-  toClient_.clear();
+  loginUntil_.reset();
+  if (link_) link_->close();
   toLine_.clear();
   hangUpLine(&line_);
   if (program_ < 0 && (!visiting_ || ending_ || stop)) close();
@@ -173,35 +244,38 @@ void NodeSession::hangUp(bool stop) {
 
 void NodeSession::close() {
   if (closed_) return;
-  if (socket_ >= 0) ::close(socket_);
-  socket_ = -1;
+  closed_ = true;
+  if (!ended_) ended_ = endedBy(screenTail(log_));
+  if (link_) link_->close();
   closeLine(&line_);
   if (log_ >= 0) ::close(log_);
   log_ = -1;
-  closed_ = true;
+  std::printf("%s\n", callLogLine(logTimestamp(), node_, use_.address, use_.caller, began_, ended_).c_str());
+  std::fflush(stdout);
+  // The door menu would free these at its next start on the node; a visit
+  // that ended without it must not leave them to the next caller.
+  Status s = releaseNodeDoors(host_.drives.files(), use_.doorsDir, node_);
+  if (!s.ok()) standardError().writeLine(failureLine("bbshost: node " + std::to_string(node_), s));
+  host_.pool.release(node_);
+  // What a flood of bytes made the host take goes back to the system.
+  ::malloc_trim(0);
 }
 
-void NodeSession::fromClient() {
-  char buf[4096];
-  const ssize_t n = ::recv(socket_, buf, sizeof buf, 0);
-  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-  if (n <= 0) {
+void NodeSession::fromCaller() {
+  if (!link_) return;
+  std::string typed;
+  if (!link_->receive(&typed)) {
     hangUp(false);
     return;
   }
-  std::string data;
-  telnet_.receive({buf, static_cast<size_t>(n)}, &data);
-  toClient_ += telnet_.takeOutput();
-  if (telnet_.failed()) {
-    hangUp(false);
-    return;
-  }
+  if (!typed.empty()) idleUntil_ = Clock::now() + std::chrono::minutes(host_.options.idleMinutes);
   if (!visiting_) {
-    send(intake_.type(data));
+    send(intake_.type(typed));
     if (intake_.done()) startVisit();
   } else if (line_.master >= 0 && !ending_) {
-    toLine_ += data;
+    toLine_ += typed;
   }
+  if (link_) link_->flush();
 }
 
 void NodeSession::fromLine() {
@@ -209,21 +283,22 @@ void NodeSession::fromLine() {
   for (;;) {
     const ssize_t n = ::read(line_.master, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) break;
     send({buf, static_cast<size_t>(n)});
-    if (!ending_) return;  // one read per wake; at the end, all that is left
+    if (!ending_) break;  // one read per wake; at the end, all that is left
+    if (link_ && link_->queued() >= kCallerBacklog) break;
   }
+  // What is ready goes out in one write.
+  if (link_ && !link_->flush()) hangUp(false);
 }
 
-void NodeSession::toClient() {
-  const ssize_t n = ::send(socket_, toClient_.data(), toClient_.size(), MSG_NOSIGNAL);
-  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-  if (n < 0) {
+void NodeSession::toCaller() {
+  if (!link_) return;
+  if (!link_->flush()) {
     hangUp(false);
     return;
   }
-  toClient_.erase(0, static_cast<size_t>(n));
-  if (ending_ && toClient_.empty()) close();
+  if (ending_ && link_ && link_->queued() == 0) close();
 }
 
 void NodeSession::toLine() {

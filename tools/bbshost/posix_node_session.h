@@ -1,5 +1,7 @@
-// One telnet caller on one node: the name questions, then the visit, with
-// the node's pseudo-terminal between the caller and the node's programs.
+// One caller on one node: the name questions, then the visit, with the
+// node's pseudo-terminal between the caller and the node's programs; the
+// limits on the login and on a caller who types nothing, and the node set
+// free at the end.
 #ifndef VEL_TOOLS_BBSHOST_POSIX_NODE_SESSION_H
 #define VEL_TOOLS_BBSHOST_POSIX_NODE_SESSION_H
 
@@ -13,18 +15,20 @@
 
 #include "tools/bbshost/batch_interpreter.h"
 #include "tools/bbshost/caller_intake.h"
+#include "tools/bbshost/caller_link.h"
 #include "tools/bbshost/dos_drives.h"
 #include "tools/bbshost/host_options.h"
 #include "tools/bbshost/posix_child.h"
-#include "tools/bbshost/telnet_session.h"
+#include "tools/bbshost/posix_node_pool.h"
 
 namespace vel {
 
 // What every node of one host shares.
 struct NodeHost {
   const HostOptions& options;
-  const DosDrives& drives;  // where each node's batch starts
+  const DosDrives& drives;  // where each node's batch starts; the host's files
   const ProgramFinder& findProgram;
+  NodePool& pool;
   int devNull;  // the programs' empty keyboard
 };
 
@@ -37,8 +41,8 @@ class NodeSession {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Takes the connected, non-blocking socket.
-  NodeSession(const NodeHost& host, int socket, int node);
+  // Takes the caller's link and the node, which the pool holds for it.
+  NodeSession(const NodeHost& host, std::unique_ptr<CallerLink> link, int node);
   ~NodeSession();
   NodeSession(const NodeSession&) = delete;
   NodeSession& operator=(const NodeSession&) = delete;
@@ -48,32 +52,35 @@ class NodeSession {
   void begin();
 
   // The descriptors to poll and what to poll them for (-1 / 0 for none).
-  int socket() const { return socket_; }
-  short socketEvents() const;
+  int callerIn() const { return link_ ? link_->inFd() : -1; }
+  int callerOut() const { return link_ ? link_->outFd() : -1; }
+  short callerInEvents() const;
+  short callerOutEvents() const;
   int lineMaster() const { return line_.master; }
   short lineEvents() const;
 
-  void fromClient();  // the socket is readable (or closed)
-  void toClient();    // the socket is writable
+  void fromCaller();  // the caller's descriptor is readable (or closed)
+  void toCaller();    // the caller's descriptor takes more
   void fromLine();    // the pseudo-terminal has program output
   void toLine();      // the pseudo-terminal takes caller data
 
   // The next moment tick() has work to do; none when it has none.
   std::optional<Clock::time_point> deadline() const;
-  // Does what is due at now: a program still running kHangUpGrace after the
-  // hang-up (or after its start, when it started later) is killed, with the
-  // whole process group it leads.
+  // Does what is due at now: the login limit, the idle limit, and a program
+  // still running kHangUpGrace after the hang-up (or after its start, when
+  // it started later), which is killed with the process group it leads.
   void tick(Clock::time_point now);
 
   pid_t program() const { return program_; }
   // The node's running program has ended: the batch goes on.
   void programEnded();
-  // Hangs up the caller; with stop, the batch runs no further line.
+  // Hangs up the caller; with stop (the host is stopping), the batch runs
+  // no further line.
   void hangUp(bool stop);
 
   int node() const { return node_; }
   // True once the batch has ended (or never started) and the caller is gone:
-  // the node is free.
+  // the node has been freed.
   bool closed() const { return closed_; }
 
  private:
@@ -82,22 +89,28 @@ class NodeSession {
   void endVisit();
   void close();
   void send(std::string_view data);
+  // Tells the caller why and hangs up.
+  void hangUpWith(const std::string& message, const char* how);
+  std::string callerName() const;
 
   NodeHost host_;
-  int socket_;
+  std::unique_ptr<CallerLink> link_;
   int node_;
-  TelnetSession telnet_;
   CallerIntake intake_;
   std::unique_ptr<BatchInterpreter> batch_;
   NodeLine line_;
   int log_ = -1;
   pid_t program_ = -1;
-  std::string toClient_;  // telnet bytes for the socket
-  std::string toLine_;    // caller data for the pseudo-terminal
+  std::string toLine_;  // caller data for the pseudo-terminal
+  NodeUse use_;         // the node's record in the pool
+  std::string began_;   // the time of the connection
+  const char* ended_ = nullptr;  // how the call ended, once known
+  std::optional<Clock::time_point> loginUntil_;
+  Clock::time_point idleUntil_;
   std::optional<Clock::time_point> killAt_;  // of the running program
   bool callerGone_ = false;  // the caller has hung up (or the host stops)
   bool visiting_ = false;
-  bool ending_ = false;  // the batch has ended: close once toClient_ is out
+  bool ending_ = false;  // the batch has ended: close once the screen is out
   bool closed_ = false;
 };
 

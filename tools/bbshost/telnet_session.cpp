@@ -57,10 +57,50 @@ void TelnetSession::onEvent(telnet_t*, telnet_event_t* event, void* self) {
   }
 }
 
+void TelnetSession::dropSubnegotiations(std::string_view bytes, std::string* kept) {
+  constexpr char kIac = static_cast<char>(TELNET_IAC);
+  for (char c : bytes) {
+    switch (filter_) {
+      case Filter::kData:
+        if (c == kIac) filter_ = Filter::kIac;
+        else kept->push_back(c);
+        break;
+      case Filter::kIac:
+        // IAC SB opens a subnegotiation; any other command goes on whole.
+        if (c == static_cast<char>(TELNET_SB)) {
+          filter_ = Filter::kSub;
+        } else {
+          kept->push_back(kIac);
+          kept->push_back(c);
+          filter_ = Filter::kData;
+        }
+        break;
+      case Filter::kSub:
+        if (c == kIac) filter_ = Filter::kSubIac;
+        break;
+      case Filter::kSubIac:
+        // IAC SE closes it, IAC IAC is a data byte inside it; any other
+        // command ends it too and is taken as a command.
+        if (c == static_cast<char>(TELNET_SE)) {
+          filter_ = Filter::kData;
+        } else if (c == kIac) {
+          filter_ = Filter::kSub;
+        } else {
+          kept->push_back(kIac);
+          kept->push_back(c);
+          filter_ = Filter::kData;
+        }
+        break;
+    }
+  }
+}
+
 void TelnetSession::receive(std::string_view bytes, std::string* data) {
   if (!telnet_ || failed_) return;
+  std::string kept;
+  dropSubnegotiations(bytes, &kept);
   data_ = data;
-  telnet_recv(telnet_, bytes.data(), bytes.size());
+  if (!kept.empty()) telnet_recv(telnet_, kept.data(), kept.size());
   data_ = nullptr;
 }
 

@@ -1,6 +1,10 @@
 // One telnet caller's protocol through libtelnet: the host offers
 // suppress-go-ahead and its own echo and refuses every other option; data is
 // escaped and unescaped, and a telnet line end reaches the node as one CR.
+// Neither option the host speaks has a subnegotiation, so every one the
+// client sends is dropped whole, however long, before libtelnet sees it: no
+// compressed stream is ever inflated, and no subnegotiation byte ever
+// becomes typed text.
 #ifndef VEL_TOOLS_BBSHOST_TELNET_SESSION_H
 #define VEL_TOOLS_BBSHOST_TELNET_SESSION_H
 
@@ -34,6 +38,12 @@ class TelnetSession {
 
  private:
   static void onEvent(telnet_t* telnet, telnet_event_t* event, void* self);
+  // bytes without the subnegotiations, appended to *kept.
+  void dropSubnegotiations(std::string_view bytes, std::string* kept);
+
+  // Where the filter of subnegotiations stands between two receive calls.
+  enum class Filter { kData, kIac, kSub, kSubIac };
+  Filter filter_ = Filter::kData;
 
   telnet_t* telnet_ = nullptr;
   std::string output_;

@@ -6,7 +6,9 @@
 namespace vel {
 namespace {
 
-constexpr char IAC = '\xff', WILL = '\xfb', WONT = '\xfc', DO = '\xfd', DONT = '\xfe';
+constexpr char IAC = '\xff', WILL = '\xfb', WONT = '\xfc', DO = '\xfd', DONT = '\xfe', SB = '\xfa',
+               SE = '\xf0';
+constexpr char COMPRESS2 = 86, NAWS = 31;
 
 std::string bytes(std::initializer_list<char> b) { return std::string(b); }
 
@@ -61,6 +63,38 @@ TEST(TelnetSession, DataAndLineEnds) {
     std::string data;
     for (const std::string& c : r.chunks) t.receive(c, &data);
     EXPECT_EQ(data, r.data);
+  }
+}
+
+// The host speaks no option with a subnegotiation: each one is dropped
+// whole, whatever its length and however it is split between reads, and no
+// byte of it becomes data; a compressed stream after COMPRESS2 is read as
+// plain bytes, never inflated.
+TEST(TelnetSession, SubnegotiationsAreDroppedWhole) {
+  const std::string deflated = "\x78\x9c\x4b\x4c\x04\x00";  // "aa" under zlib
+  struct Row {
+    const char* name;
+    std::vector<std::string> chunks;
+    std::string data;
+  } rows[] = {
+      {"window size", {bytes({'A', IAC, SB, NAWS, 0, 80, 0, 24, IAC, SE, 'B'})}, "AB"},
+      {"split at every byte", {"A", bytes({IAC}), bytes({SB}), bytes({NAWS}), "xy", bytes({IAC}), bytes({SE}), "B"},
+       "AB"},
+      {"an escaped IAC inside", {bytes({IAC, SB, NAWS, IAC, IAC, 'q', IAC, SE, 'C'})}, "C"},
+      {"sixty thousand bytes long", {bytes({IAC, SB, 24}) + std::string(60000, 'z') + bytes({IAC, SE}) + "D"},
+       "D"},
+      {"compression never offered", {bytes({IAC, SB, COMPRESS2, IAC, SE}) + deflated}, deflated},
+      {"ended by another command", {bytes({IAC, SB, NAWS, 'k', IAC, DO, 3, 'E'})}, "E"},
+      {"never ended: nothing after it is data", {bytes({IAC, SB, NAWS}), std::string(100000, 'w')}, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TelnetSession t;
+    t.takeOutput();
+    std::string data;
+    for (const std::string& c : r.chunks) t.receive(c, &data);
+    EXPECT_EQ(data, r.data);
+    EXPECT_FALSE(t.failed());
   }
 }
 
