@@ -181,10 +181,6 @@ void editDoorOne(EditorSession& s) {
   ASSERT_TRUE(s.waitFor(kLastLabel));
 }
 
-bool haveTerminfo(const std::string& term) {
-  return std::system(("infocmp " + term + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 TEST(VeleditProcess, FormKeysWorkOnEachTerminalInBothCursorKeyModes) {
   struct Case {
     const char* term;
@@ -193,7 +189,7 @@ TEST(VeleditProcess, FormKeysWorkOnEachTerminalInBothCursorKeyModes) {
                {"linux", "\x1b[[A"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
-    if (!haveTerminfo(c.term)) continue;
+    if (!testing::haveTerminalDescription(c.term)) continue;
     TempDir dir;
     dir.write("VELLIST1.DEF", oneDoor());
     EditorSession s(dir.path(), c.term);
