@@ -112,10 +112,11 @@ TEST(Programs, FailureReportNamesTheFileOnStandardError) {
       {"VELPORTA without its node configuration", [](const testing::TempDir&) {},
        std::string("'") + VELPORTA_PATH + "' 3", "ERROR:  53  IN LINE:  0 \r\n\f\r\n",
        "VELPORTA: VELNODE3.DEF: file not found (No such file or directory)\n"},
-      {"VELEDIT with the node in a missing directory", [](const testing::TempDir&) {},
-       "printf 'NOWHERE\\\\1\\n' | '" + std::string(VELEDIT_PATH) + "'",
-       "NOWHERE\\1\r\n\r\nERROR:  76 \r\nIN LINE:  0 \r\n",
-       "VELEDIT: VELLISTNOWHERE\\1.DEF: path not found (no directory ./VELLISTNOWHERE)\n"},
+      {"VELEDIT with a directory for the door menu file",
+       [](const testing::TempDir& d) { std::filesystem::create_directories(d.file("run/VELLIST1.DEF")); },
+       "printf '1\\n' | '" + std::string(VELEDIT_PATH) + "'",
+       "1\r\n\r\nERROR:  75 \r\nIN LINE:  0 \r\n",
+       "VELEDIT: VELLIST1.DEF: path/file access error (Is a directory)\n"},
       {"VELSETUP with drive C: not mapped", [](const testing::TempDir&) {},
        "printf 'y\\n1\\nDOORS.BAT\\n2\\nN\\nARENAS\\nC:\\\\RBBS\\nMESSAGES\\n2\\n100\\nLAIR\\nJOHN\\nDOE\\n"
        "JOHNNY\\nDOE\\nANYTOWN\\nNY\\nC:\\\\DOORS\\n100\\n' | '" +
