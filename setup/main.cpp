@@ -14,7 +14,8 @@ const vel::ProgramInfo kInfo = {
     "                   doors directory (written)\n"
     "  TEST.BAT         a local test visit (written)\n"
     "  DORINFO0.DEF     a test door information file (written)\n"
-    "  VELLATCH         lock file: the nodes' records freed (written)\n"};
+    "  VELLATCH         lock file: free records added up to the node count, the\n"
+    "                   records there are kept (written)\n"};
 
 }  // namespace
 
