@@ -97,6 +97,48 @@ TEST(Programs, HelpAndVersionAnswerFirst) {
   }
 }
 
+// A wrong command line is a usage error: a line saying what is wrong and the
+// usage on standard error, status 2, nothing on the screen, nothing read or
+// written (no question is asked).
+TEST(Programs, AWrongCommandLineIsAUsageError) {
+  auto usage = [](const std::string& program, const std::string& line, const std::string& what) {
+    return program + ": " + what + "\nUsage: " + line + "\n" + program + " --help tells more.\n";
+  };
+  auto none = [&](const std::string& program, const std::string& given) {
+    return usage(program, program, "unexpected argument " + given + " (" + program + " takes none)");
+  };
+  struct Case {
+    std::vector<std::string> argv;
+    std::string errors;
+  } cases[] = {
+      {{VELEDIT_PATH, "--bogus"}, none("VELEDIT", "--bogus")},
+      {{VELEDIT_PATH, "1"}, none("VELEDIT", "1")},
+      {{VELSETUP_PATH, "--bogus"}, none("VELSETUP", "--bogus")},
+      {{VELSETUP_PATH, "--help", "x"}, none("VELSETUP", "--help")},
+      {{VELUPGRD_PATH, "-y"}, none("VELUPGRD", "-y")},
+      {{VELCLEAR_PATH, "--bogus"}, none("VELCLEAR", "--bogus")},
+      {{VELCLEAR_PATH, ""}, none("VELCLEAR", "")},
+      {{VELPORTA_PATH}, usage("VELPORTA", "VELPORTA <node>", "no node number given")},
+      {{VELPORTA_PATH, "  "}, usage("VELPORTA", "VELPORTA <node>", "no node number given")},
+      {{VELPORTA_PATH, "--bogus"}, usage("VELPORTA", "VELPORTA <node>", "unknown option --bogus")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv[0] + (c.argv.size() > 1 ? " " + c.argv[1] : ""));
+    testing::TempDir dir, scratch;
+    dir.write("USERS", std::string(128, 'x'));  // what VELCLEAR would change after a yes
+    testing::ChildProcess child({.argv = c.argv,
+                                 .dir = dir.path(),
+                                 .errorFile = scratch.file("errors.txt")});
+    child.type("y\n");
+    child.closeInput();
+    ASSERT_TRUE(child.waitExit());
+    EXPECT_EQ(child.exitStatus(), 2);
+    EXPECT_EQ(child.output(), "");
+    EXPECT_EQ(scratch.read("errors.txt"), c.errors);
+    EXPECT_EQ(dir.files(), (std::map<std::string, std::string>{{"USERS", std::string(128, 'x')}}));
+  }
+}
+
 // The screen report stays as it is; one line on standard error says what
 // failed, and the status is 1.
 TEST(Programs, FailureReportNamesTheFileOnStandardError) {
