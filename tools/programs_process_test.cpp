@@ -139,6 +139,44 @@ TEST(Programs, AWrongCommandLineIsAUsageError) {
   }
 }
 
+// scripts/demo.sh removes its directory and lays it out afresh: one that is
+// neither empty nor a demo it laid out (its mark file) is refused before
+// anything is installed or built, and left as it was.
+TEST(DemoScript, RefusesADirectoryThatIsNeitherEmptyNorADemo) {
+  struct Case {
+    const char* what;
+    std::function<void(const testing::TempDir&)> arrange;
+  } cases[] = {
+      {"a directory of the sysop's", [](const testing::TempDir& d) {
+         std::filesystem::create_directories(d.file("demo/RBBS"));
+         d.write("demo/RBBS/USERS", std::string(128, 'u'));
+       }},
+      {"a demo without its mark", [](const testing::TempDir& d) {
+         std::filesystem::create_directories(d.file("demo/c/DOORS"));
+         d.write("demo/c/DOORS/VELLIST1.DEF", "");
+       }},
+      {"a file", [](const testing::TempDir& d) { d.write("demo", "not a directory"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir, scratch;
+    c.arrange(dir);
+    const auto before = dir.contents();
+    testing::ChildProcess child({.argv = {"bash", VEL_DOCS_DIR "/../scripts/demo.sh"},
+                                 .env = {"VEL_DEMO_DIR=" + dir.file("demo")},
+                                 .input = testing::Stdio::kNull,
+                                 .errorFile = scratch.file("errors.txt")});
+    ASSERT_TRUE(child.waitExit());
+    EXPECT_EQ(child.exitStatus(), 2);
+    EXPECT_EQ(child.output(), "");
+    EXPECT_EQ(scratch.read("errors.txt"),
+              "demo: " + dir.file("demo") +
+                  " is neither empty nor a demo that scripts/demo.sh laid out; it is left as it "
+                  "is (choose another VEL_DEMO_DIR)\n");
+    EXPECT_EQ(dir.contents(), before);
+  }
+}
+
 // The screen report stays as it is; one line on standard error says what
 // failed, and the status is 1.
 TEST(Programs, FailureReportNamesTheFileOnStandardError) {
