@@ -382,6 +382,28 @@ TEST(Programs, TallyWithStandardOutputClosed) {
   EXPECT_EQ(dir.read("run/EXCERPT.TXT"), "");
 }
 
+// velsample lays out the nine doors its --help and its manual page name.
+TEST(Programs, VelsampleLaysOutTheDoorsItNames) {
+  testing::TempDir dir;
+  testing::ChildProcess help({.argv = {velsample_PATH, "--help"}});
+  ASSERT_TRUE(help.waitExit());
+  const auto lines = lfLines(help.output());
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "C:\\RBBS and the doors directory C:\\DOORS with nine sample doors.");
+  const std::string page = readText(VEL_DOCS_DIR "/../man/velsample.1");
+  EXPECT_NE(page.find("\nthe node configuration, nine sample doors in the door menu files of nodes\n"),
+            std::string::npos);
+  EXPECT_NE(page.find("\nnine doors: a locked PCB14 door,"), std::string::npos);
+
+  testing::ChildProcess run({.argv = {velsample_PATH, dir.file("demo")}});
+  ASSERT_TRUE(run.waitExit());
+  EXPECT_EQ(run.exitStatus(), 0);
+  for (const char* list : {"demo/c/DOORS/VELLIST1.DEF", "demo/c/DOORS/VELLIST2.DEF"}) {
+    SCOPED_TRACE(list);
+    EXPECT_EQ(dir.read(list).size(), 9u * 104u);
+  }
+}
+
 // Every manual page, as installed by cmake --install, reads in man without a
 // warning, under its own name and one-line description.
 TEST(ManualPages, InstalledAndReadable) {
