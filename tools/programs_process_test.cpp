@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/testing/fakes.h"
@@ -401,6 +402,34 @@ TEST(Programs, VelsampleLaysOutTheDoorsItNames) {
   for (const char* list : {"demo/c/DOORS/VELLIST1.DEF", "demo/c/DOORS/VELLIST2.DEF"}) {
     SCOPED_TRACE(list);
     EXPECT_EQ(dir.read(list).size(), 9u * 104u);
+  }
+}
+
+// The command lines of the sysop's manual and the README paste into a shell
+// as they stand: no line of a code block holds a backtick, which a shell
+// would run as a command (as prose run into a command line once did).
+TEST(Manual, CodeBlocksHoldNoBacktick) {
+  std::vector<std::string> pages = {VEL_DOCS_DIR "/../README.md"};
+  for (const auto& e : std::filesystem::directory_iterator(VEL_DOCS_DIR))
+    if (e.path().extension() == ".md") pages.push_back(e.path().string());
+  for (const std::string& page : pages) {
+    SCOPED_TRACE(page);
+    std::istringstream in(readText(page));
+    std::string line;
+    bool fenced = false, indented = false, blankBefore = true, previousBlank = true;
+    for (int n = 1; std::getline(in, line); ++n) {
+      const bool blank = line.find_first_not_of(' ') == std::string::npos;
+      blankBefore = std::exchange(previousBlank, blank);
+      if (line.rfind("```", 0) == 0) {
+        fenced = !fenced;
+        continue;
+      }
+      // An indented block begins after a blank line and ends at a line
+      // indented less.
+      indented = !fenced && !blank && line.rfind("    ", 0) == 0 && (indented || blankBefore);
+      if ((fenced || indented) && line.find('`') != std::string::npos)
+        ADD_FAILURE() << "line " << n << ": " << line;
+    }
   }
 }
 
