@@ -44,8 +44,8 @@ TEST_F(EditorTest, AddAppendsBehindTheDoorsTheFileHoldsWhenSaved) {
     int64_t count;
   } cases[] = {
       {"as opened", doorFile({"ONE"}), doorFile({"ONE"}) + doorBytes("NEW"), 2},
-      {"a door added meanwhile", doorFile({"ONE", "TWO"}), doorFile({"ONE", "TWO"}) + doorBytes("NEW"),
-       3},
+      {"a door added meanwhile", doorFile({"ONE", "TWO"}),
+       doorFile({"ONE", "TWO"}) + doorBytes("NEW"), 3},
       {"emptied meanwhile", "", doorBytes("NEW"), 1},
   };
   for (const Case& c : cases) {

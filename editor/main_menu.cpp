@@ -108,7 +108,8 @@ void selectNode(EditorRun& e) {
     }
     if (!holdNode(e, nodeText)) {
       line(e, "");
-      line(e, "Node " + nodeText + " is open in another VELEDIT; choose it when that one has left it.");
+      line(e, "Node " + nodeText +
+                  " is open in another VELEDIT; choose it when that one has left it.");
       continue;
     }
     e.nodeText = nodeText;

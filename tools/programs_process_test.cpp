@@ -194,7 +194,9 @@ TEST(Programs, FailureReportNamesTheFileOnStandardError) {
        std::string("'") + VELPORTA_PATH + "' 3", "ERROR:  53  IN LINE:  0 \r\n\f\r\n",
        "VELPORTA: VELNODE3.DEF: file not found (No such file or directory)\n"},
       {"VELEDIT with a directory for the door menu file",
-       [](const testing::TempDir& d) { std::filesystem::create_directories(d.file("run/VELLIST1.DEF")); },
+       [](const testing::TempDir& d) {
+         std::filesystem::create_directories(d.file("run/VELLIST1.DEF"));
+       },
        "printf '1\\n' | '" + std::string(VELEDIT_PATH) + "'",
        "1\r\n\r\nERROR:  75 \r\nIN LINE:  0 \r\n",
        "VELEDIT: VELLIST1.DEF: path/file access error (Is a directory)\n"},

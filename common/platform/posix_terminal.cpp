@@ -281,7 +281,8 @@ Key PosixKeyboard::decodeEscape() {
   auto described = [&]() -> const KeySequence* {
     const KeySequence* best = nullptr;
     for (const KeySequence& k : seqs)
-      if (pending_.starts_with(k.bytes) && (!best || k.bytes.size() > best->bytes.size())) best = &k;
+      if (pending_.starts_with(k.bytes) && (!best || k.bytes.size() > best->bytes.size()))
+        best = &k;
     return best;
   };
   auto describedLonger = [&] {

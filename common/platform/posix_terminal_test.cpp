@@ -209,7 +209,8 @@ std::string decodedKeys(const TerminalKeys& t) {
   ::close(result[1]);
   std::string out;
   char buf[4096];
-  for (ssize_t n; (n = ::read(result[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  for (ssize_t n; (n = ::read(result[0], buf, sizeof buf)) > 0;)
+    out.append(buf, static_cast<size_t>(n));
   ::close(result[0]);
   if (!run.exited) out += "the copy was ended by signal " + std::to_string(run.signal) + "\n";
   return out;
