@@ -15,6 +15,9 @@ const vel::ProgramInfo kInfo = {
 
 int main(int argc, char** argv) {
   if (int status = vel::startProcess(argc, argv, kInfo); status >= 0) return status;
+  if (int status = vel::refuseArguments(kInfo, {argv + 1, argv + argc}, vel::standardError());
+      status >= 0)
+    return status;
   vel::PosixPlatform posix;
   return vel::runClear(posix.platform(), {argv + 1, argv + argc});
 }

@@ -115,6 +115,10 @@ void addDoor(EditorRun& e) {
   if (editForm(e) != EndKey::kSave) return;
   if (trimRight(e.recordBuffer.description).empty())
     e.recordBuffer.description = "UNKNOWN" + std::string(26, ' ');
+  // Appended behind the doors the file holds now, not the count of when the
+  // node was opened: a door that another program added meanwhile stays.
+  check(e.doorMenu.doorCount(&e.doorCount));
+  e.currentDoor = e.doorCount + 1;
   check(e.doorMenu.writeDoor(e.currentDoor, e.recordBuffer));
   e.doorCount = e.currentDoor;
 }

@@ -33,6 +33,34 @@ TEST_F(EditorTest, AddWithOnlyTheSecurityLevelSavesAnUnknownDoorAtTheEnd) {
   EXPECT_EQ(e.currentDoor, 2);
 }
 
+// The door count is taken from the file as it stands when the door is
+// saved: a door that another program appended since the node was opened is
+// kept, and the new door goes behind it.
+TEST_F(EditorTest, AddAppendsBehindTheDoorsTheFileHoldsWhenSaved) {
+  struct Case {
+    const char* what;
+    std::string meanwhile;  // the file when F1 is pressed
+    std::string after;
+    int64_t count;
+  } cases[] = {
+      {"as opened", doorFile({"ONE"}), doorFile({"ONE"}) + doorBytes("NEW"), 2},
+      {"a door added meanwhile", doorFile({"ONE", "TWO"}),
+       doorFile({"ONE", "TWO"}) + doorBytes("NEW"), 3},
+      {"emptied meanwhile", "", doorBytes("NEW"), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    openNode(doorFile({"ONE"}));  // opened with one door
+    fp.dir.write("VELLIST1.DEF", c.meanwhile);
+    fp.keyboard.type("\rNEW").f1();
+    addDoor(e);
+    EXPECT_EQ(file(), c.after);
+    EXPECT_EQ(e.doorCount, c.count);
+    EXPECT_EQ(e.currentDoor, c.count);
+    e.doorMenu.close();
+  }
+}
+
 TEST_F(EditorTest, AddShowsTheEmptyFormAndEscapeWritesNothing) {
   openNode(doorFile({"ONE"}));
   fp.keyboard.type("7\rNEW DOOR\r\x1b");

@@ -17,6 +17,7 @@ bool answersYes(const std::string& answer) {
 
 void endEditor(EditorRun& e) {
   e.doorMenu.close();
+  e.nodeHold.reset();
   e.platform.console.flush();
   throw EditorEnd{};
 }

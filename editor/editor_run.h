@@ -4,6 +4,7 @@
 #define VEL_EDITOR_EDITOR_RUN_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/door_menu_file.h"
@@ -20,8 +21,11 @@ struct EditorRun {
   std::string nodeText;     // the node number as typed
   std::string doorMenuName; // VELLIST<n>.DEF of the open node
   DoorMenuFile doorMenu;    // at most one node open at a time
-  // Set from the file length when the node is opened and from then on kept
-  // by add (+1) and delete (-1); never recounted while the node stays open.
+  // The lock of the open node's lock file VELLIST<n>.LCK, which keeps a
+  // second VELEDIT off the node while it is open here.
+  std::unique_ptr<File> nodeHold;
+  // Set from the file length when the node is opened and kept by add and
+  // delete; an add takes it from the file as it stands before it appends.
   int64_t doorCount = 0;
   int64_t currentDoor = 0;
   DoorRecord recordBuffer;

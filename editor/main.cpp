@@ -8,9 +8,11 @@ namespace {
 const vel::ProgramInfo kInfo = {
     "VELEDIT", "2.0", "VELEDIT",
     "Edits the door menu file of a node in the doors directory: list, add, delete, edit\n"
-    "and sort its doors; the node number is asked for. A failure report is also named on\n"
-    "standard error (exit status 1).",
+    "and sort its doors; the node number (letters and digits) is asked for, and a node\n"
+    "open in another VELEDIT is refused. A failure report is also named on standard\n"
+    "error (exit status 1).",
     "  VELLIST<n>.DEF   door menu file (read and written)\n"
+    "  VELLIST<n>.LCK   lock file: held while the node is open (created, empty)\n"
     "  TE$$.MP          the new door menu file of a delete or a sort, until it replaces\n"
     "                   VELLIST<n>.DEF (written)\n"};
 
@@ -18,6 +20,9 @@ const vel::ProgramInfo kInfo = {
 
 int main(int argc, char** argv) {
   if (int status = vel::startProcess(argc, argv, kInfo); status >= 0) return status;
+  if (int status = vel::refuseArguments(kInfo, {argv + 1, argv + argc}, vel::standardError());
+      status >= 0)
+    return status;
   vel::PosixPlatform posix;
   return vel::runEditor(posix.platform(), {argv + 1, argv + argc});
 }

@@ -1,6 +1,7 @@
 // VELEDIT's title screen, node prompt and main menu with its dispatch.
 #include "editor/main_menu.h"
 
+#include <memory>
 #include <string_view>
 
 #include "common/text_file.h"
@@ -37,6 +38,18 @@ void drawMainMenu(EditorRun& e) {
   e.platform.console.write("Enter Selection: ");
 }
 
+// Takes the node's lock file for this run; false when another VELEDIT holds
+// it. VELPORTA never opens the lock file, so its reads of the door menu
+// file are not held up.
+bool holdNode(EditorRun& e, const std::string& nodeText) {
+  std::unique_ptr<File> hold;
+  check(e.platform.files.open(nodeLockFileName(nodeText), OpenMode::kReadWrite, &hold));
+  bool taken = false;
+  check(hold->tryLock(&taken));
+  if (taken) e.nodeHold = std::move(hold);
+  return taken;
+}
+
 }  // namespace
 
 bool fileExists(EditorRun& e, const std::string& name) {
@@ -60,6 +73,17 @@ void showTitle(EditorRun& e) {
   line(e, "");
 }
 
+std::string nodeLockFileName(const std::string& nodeText) {
+  return "VELLIST" + nodeText + ".LCK";
+}
+
+bool isNodeText(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
 void selectNode(EditorRun& e) {
   for (;;) {
     line(e, "");
@@ -67,12 +91,26 @@ void selectNode(EditorRun& e) {
     std::string nodeText = readTrimmedLine(e);
     if (nodeText.empty()) endEditor(e);
     e.doorMenu.close();
+    e.nodeHold.reset();
+    // The node text is part of file names: a path, a drive or a control
+    // byte in it would name another file than the node's.
+    if (!isNodeText(nodeText)) {
+      line(e, "");
+      line(e, "A node number is letters and digits only, such as 1 or 01.");
+      continue;
+    }
     // The node text goes into the name as typed: node 01 is VELLIST01.DEF.
     std::string name = doorMenuFileName(nodeText);
     if (!fileExists(e, name)) {
       line(e, "");
       e.platform.console.write("That node does not currently exist.  Do you wish to create it? ");
       if (!answersYes(readTrimmedLine(e))) continue;
+    }
+    if (!holdNode(e, nodeText)) {
+      line(e, "");
+      line(e, "Node " + nodeText +
+                  " is open in another VELEDIT; choose it when that one has left it.");
+      continue;
     }
     e.nodeText = nodeText;
     e.doorMenuName = name;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 
 #include "editor/editor_test_support.h"
 
@@ -140,13 +142,74 @@ TEST_F(EditorTest, AFileNotFoundInAMenuItemIsPassedOverAndTheMenuGoesOn) {
   EXPECT_EQ(fp.dir.read("VELLIST1.DEF"), before);
 }
 
-TEST_F(EditorTest, ANodeInAMissingDirectoryIsReported) {
-  fp.keyboard.type("NOWHERE\\1\r");
+// A node text is part of file names: anything but letters and digits is
+// refused with a line saying so and the node asked for again, so that no
+// other file is opened or created (a directory VELLIST1 is there, through
+// which 1/../../x would escape the doors directory).
+TEST_F(EditorTest, ANodeTextOfAnythingButLettersAndDigitsIsRefused) {
+  const std::string refused =
+      "\r\nA node number is letters and digits only, such as 1 or 01.\r\n";
+  const std::string typed[] = {"../x",       "1/../../etc", "1/../../escaped", "\\x",
+                               "C:1",        "NOWHERE\\1",  std::string("1\0", 2), "1.DEF",
+                               "1 2",        "*",           "\xc3\xa9",       "1\x1b[2J"};
+  std::filesystem::create_directory(fp.dir.file("VELLIST1"));
+  const auto before = fp.dir.contents();
+  for (const std::string& t : typed) {
+    SCOPED_TRACE(t);
+    fp.keyboard.type(t + "\r\r");
+    EXPECT_EQ(runWhole(), 0);
+    EXPECT_EQ(fp.console.output, kTitle + kNodePrompt + refused + kNodePrompt);
+    EXPECT_EQ(fp.dir.contents(), before);
+  }
+  EXPECT_EQ(fp.errors.lines, std::vector<std::string>{});
+}
+
+TEST_F(EditorTest, NodeTextsOfLettersAndDigitsAreTaken) {
+  for (const char* t : {"1", "01", "12A", "node7", "Z"}) {
+    SCOPED_TRACE(t);
+    EXPECT_TRUE(isNodeText(t));
+    EXPECT_EQ(nodeLockFileName(t), std::string("VELLIST") + t + ".LCK");
+  }
+  EXPECT_FALSE(isNodeText(""));
+}
+
+// Another VELEDIT holds node 1 (its lock file's lock): node 1 is refused with
+// a line saying so and the node asked for again; its door menu file is not
+// touched, and node 2 is opened as usual. Once the run ends, its own node is
+// free again.
+TEST_F(EditorTest, ANodeThatAnotherEditorHoldsIsRefused) {
+  fp.dir.write("VELLIST1.DEF", testing::doorFile({"ONE"}));
+  std::unique_ptr<File> other;
+  bool taken = false;
+  ASSERT_TRUE(p.files.open("VELLIST1.LCK", OpenMode::kReadWrite, &other).ok());
+  ASSERT_TRUE(other->tryLock(&taken).ok());
+  ASSERT_TRUE(taken);
+  fp.keyboard.type("1\r2\ry\r7\r");
+  EXPECT_EQ(runWhole(), 0);
+  EXPECT_EQ(fp.console.output,
+            kTitle + kNodePrompt +
+                "\r\nNode 1 is open in another VELEDIT; choose it when that one has left it.\r\n" +
+                kNodePrompt + kCreateQuestion + kMainMenu);
+  EXPECT_EQ(fp.dir.files(), (std::map<std::string, std::string>{
+                                {"VELLIST1.DEF", testing::doorFile({"ONE"})},
+                                {"VELLIST1.LCK", ""},
+                                {"VELLIST2.DEF", ""},
+                                {"VELLIST2.LCK", ""}}));
+  std::unique_ptr<File> after;
+  ASSERT_TRUE(p.files.open("VELLIST2.LCK", OpenMode::kReadWrite, &after).ok());
+  ASSERT_TRUE(after->tryLock(&taken).ok());
+  EXPECT_TRUE(taken);
+}
+
+// A door menu file that is a directory: the report, and its line on
+// standard error.
+TEST_F(EditorTest, ADirectoryForTheDoorMenuFileIsReported) {
+  std::filesystem::create_directory(fp.dir.file("VELLIST1.DEF"));
+  fp.keyboard.type("1\r");
   EXPECT_EQ(runWhole(), 1);
-  EXPECT_EQ(fp.console.output, kTitle + kNodePrompt + "\r\nERROR:  76 \r\nIN LINE:  0 \r\n");
-  EXPECT_EQ(fp.errors.lines,
-            std::vector<std::string>{"VELEDIT: VELLISTNOWHERE\\1.DEF: path not found (no directory " +
-                                     fp.dir.file("VELLISTNOWHERE") + ")"});
+  EXPECT_EQ(fp.console.output, kTitle + kNodePrompt + "\r\nERROR:  75 \r\nIN LINE:  0 \r\n");
+  EXPECT_EQ(fp.errors.lines, std::vector<std::string>{
+                                 "VELEDIT: VELLIST1.DEF: path/file access error (Is a directory)"});
 }
 
 }  // namespace

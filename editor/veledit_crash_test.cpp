@@ -79,9 +79,10 @@ TEST(VeleditCrash, AKillAtAnyFileChangeLeavesEveryDoorExactlyOnce) {
       EXPECT_EQ(fp.dir.read("VELLIST1.DEF"), op.after);
       EXPECT_FALSE(fp.dir.exists(kTempDoorFile));
     }
-    // Opening the node, then the temporary file: its open, the write (torn),
-    // the sync, the rename, and the door menu file opened again.
-    EXPECT_EQ(kills, 6);
+    // Opening the node's lock file and the node, then the temporary file:
+    // its open, the write (torn), the sync, the rename, and the door menu
+    // file opened again.
+    EXPECT_EQ(kills, 7);
   }
 }
 

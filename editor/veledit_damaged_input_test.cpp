@@ -36,6 +36,11 @@ const std::string kFragment = std::string("\x05\x00", 2) + "AAA" + std::string(3
 const std::string kFragmentWhole =
     kFragment + std::string(4, ' ') + std::string(4, '\0') + std::string(36, ' ');
 
+// A node text refused, and the node asked for again.
+const std::string kNodeRefused =
+    "A node number is letters and digits only, such as 1 or 01.\r\n\r\n"
+    "Enter node number to edit or <RETURN> to end maintenance: ";
+
 // The end of the main menu, waiting for a selection.
 const std::string kMenuEnd =
     "7)  End Maintenance\r\n\r\n" + std::string(25, ' ') + "Enter Selection: ";
@@ -90,17 +95,15 @@ TEST(VeleditDamagedInput, DamagedFilesAnswersAndDisks) {
        {{"VELLIST1.DEF", door("ZED") + door(binary)}}},
       {"binary bytes in descriptions are sorted", {{"VELLIST1.DEF", door("ZED") + door(binary)}},
        "1\r5\r", 0, kMenuEnd, {{"VELLIST1.DEF", door(binary) + door("ZED")}}},
-      {"a node text naming a directory that is not there", {}, "a/b\r", 1,
-       "ERROR:  76 \r\nIN LINE:  0 \r\nVELEDIT: VELLISTa/b.DEF: path not found (no directory "
-       "./VELLISTa)\n",
-       {}},
-      // The colon stands inside VELLISTC:1.DEF, so it names no drive.
-      {"a node text with a drive letter", {}, "C:1\ry\r", 0, kMenuEnd, {{"VELLISTC:1.DEF", ""}}},
-      // Linux would end the name at the NUL and open VELLIST1 instead.
-      {"a node text with a NUL byte", {}, std::string("1\0\ry\r", 5), 1,
-       std::string("ERROR:  64 \r\nIN LINE:  0 \r\nVELEDIT: VELLIST1") + '\0' +
-           ".DEF: bad file name (a NUL byte in the name)\n",
-       {}},
+      // Node texts that would name other files: refused, the node asked
+      // again, nothing created; with a directory VELLIST1 there, a path
+      // through it cannot escape the doors directory.
+      {"a node text naming a directory", {{"VELLIST1", "<dir>"}}, "1/../../escaped\r", 0,
+       kNodeRefused, {{"VELLIST1", "<dir>"}}},
+      {"a node text with a drive letter", {}, "C:1\r", 0, kNodeRefused, {}},
+      {"a node text with a backslash", {}, "\\x\r", 0, kNodeRefused, {}},
+      {"a node text with a NUL byte", {}, std::string("1\0\r", 3), 0, kNodeRefused, {}},
+      {"a node text with a control sequence", {}, "1\x1b[2J\r", 0, kNodeRefused, {}},
       {"a node text of 100,000 characters", {}, longLine + "\r", 1,
        "ERROR:  64 \r\nIN LINE:  0 \r\nVELEDIT: VELLIST" + longLine +
            ".DEF: bad file name (File name too long)\n",
@@ -132,6 +135,9 @@ TEST(VeleditDamagedInput, DamagedFilesAnswersAndDisks) {
        "Delete This Door? ", {{"VELLIST1.DEF", door("ONE")}}},
       {"input ending at the create question", {}, "1\r", 0,
        "That node does not currently exist.  Do you wish to create it? ", {}},
+      // The lock file of a node that was opened stays, empty.
+      {"a lock file left by an earlier run", {{"VELLIST1.DEF", door("ONE")}, {"VELLIST1.LCK", ""}},
+       "1\r7\r", 0, kMenuEnd + "7\r\n", {{"VELLIST1.DEF", door("ONE")}}},
   };
   for (auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -148,7 +154,12 @@ TEST(VeleditDamagedInput, DamagedFilesAnswersAndDisks) {
     if (!row.shownLine.empty()) {
       EXPECT_NE(r.output.find("\r\n" + row.shownLine + "\r\n"), std::string::npos) << row.shownLine;
     }
-    EXPECT_EQ(dir.contents(), row.after);
+    // A node that was opened keeps its lock file, empty.
+    std::map<std::string, std::string> after = row.after;
+    if (row.input.starts_with("1\r") && row.after.count("VELLIST1.DEF") &&
+        row.after.at("VELLIST1.DEF") != "<dir>")
+      after["VELLIST1.LCK"] = "";
+    EXPECT_EQ(dir.contents(), after);
   }
 }
 

@@ -1,5 +1,5 @@
 // The built VELEDIT on a pseudo-terminal for the process tests: answers typed
-// when the terminal is in the mode the program reads in, and an 80 x 25
+// when the terminal is in the mode the program reads in, and the terminal's
 // screen kept from what it writes, so that tests compare whole screen rows.
 #ifndef VEL_EDITOR_VELEDIT_SESSION_H
 #define VEL_EDITOR_VELEDIT_SESSION_H
@@ -10,30 +10,9 @@
 #include <vector>
 
 #include "common/testing/child_process.h"
+#include "common/testing/terminal_screen.h"
 
 namespace vel::testing {
-
-// The screen of a terminal that understands what VELEDIT writes on xterm,
-// screen, tmux and the Linux console: text, CR, LF (a form feed moves down
-// like a line feed), backspace, cursor addressing and the clears.
-class Screen {
- public:
-  Screen();
-  void feed(const std::string& bytes);
-  // Row r (from 1), trailing blanks removed.
-  std::string row(int r) const;
-  // Rows from..to, each trailing-trimmed, joined with "\n".
-  std::string rows(int from, int to) const;
-  int cursorRow() const { return row_ + 1; }
-  int cursorColumn() const { return col_ + 1; }
-
- private:
-  void lineFeed();
-  void escape(const std::string& seq);
-  std::vector<std::string> cells_;
-  int row_ = 0, col_ = 0;
-  std::string pendingEscape_;
-};
 
 class EditorSession {
  public:
@@ -59,7 +38,7 @@ class EditorSession {
   bool terminalRestored();
   pid_t pid() const { return child_.pid(); }
 
-  Screen screen;
+  TerminalScreen screen;
 
  private:
   bool waitForMode(bool lineMode);

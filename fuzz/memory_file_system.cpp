@@ -35,6 +35,10 @@ class MemoryFile : public File {
   Status sync() override { return Status(); }
   Status lock() override { return Status(); }
   Status unlock() override { return Status(); }
+  Status tryLock(bool* taken) override {
+    *taken = true;
+    return Status();
+  }
 
  private:
   Status writeHeld(uint64_t offset, const void* data, size_t n) {

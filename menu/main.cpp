@@ -3,6 +3,7 @@
 #include "common/platform/posix_platform.h"
 #include "common/platform/process_start.h"
 #include "menu/run_menu.h"
+#include "menu/startup.h"
 
 namespace {
 
@@ -27,9 +28,19 @@ const vel::ProgramInfo kInfo = {
 
 int main(int argc, char** argv) {
   if (int status = vel::startProcess(argc, argv, kInfo); status >= 0) return status;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // A node text is what the host's batch passes: never empty, and never an
+  // option (which would only be found missing as VELNODE--x.DEF).
+  const std::string node = vel::nodeTextFromArgs(args);
+  if (node.empty() || node[0] == '-') {
+    vel::standardError().writeLine(node.empty() ? "VELPORTA: no node number given"
+                                                : "VELPORTA: unknown option " + node);
+    vel::standardError().writeLine(vel::usageReminder(kInfo));
+    return 2;
+  }
   // Under the host runner the node's line is the controlling terminal: a
   // hang-up arrives as SIGHUP too, and is the carrier's loss.
   vel::catchHangUpSignal();
   vel::PosixPlatform posix;
-  return vel::runMenu(posix.platform(), {argv + 1, argv + argc});
+  return vel::runMenu(posix.platform(), args);
 }

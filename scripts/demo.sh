@@ -6,6 +6,8 @@
 #   scripts/demo.sh                  a local visit at this terminal (node 1)
 #   scripts/demo.sh --telnet [PORT]  telnet callers on 127.0.0.1:PORT (2323),
 #                                    two nodes; Ctrl-C ends the host
+# VEL_DEMO_DIR names the demo's directory (/tmp/velmora-demo): an empty one,
+# or one that holds a demo this script laid out.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 mode=local
@@ -18,6 +20,19 @@ esac
 # One line per step on standard error, so that a first run, which installs
 # and builds for minutes, is never silent.
 step() { echo "demo: $*" >&2; }
+
+# The demo's directory is removed and laid out afresh on every run. Only a
+# directory that is empty or not there yet, or one that holds a demo laid
+# out here before (the mark file), is taken: a mistyped VEL_DEMO_DIR never
+# deletes a directory of yours. Checked before anything is installed or built.
+demo=${VEL_DEMO_DIR:-/tmp/velmora-demo}
+mark=.velmora-demo
+if [ -e "$demo" ] || [ -L "$demo" ]; then
+  if [ ! -d "$demo" ] || { [ -n "$(ls -A "$demo")" ] && [ ! -f "$demo/$mark" ]; }; then
+    echo "demo: $demo is neither empty nor a demo that scripts/demo.sh laid out; it is left as it is (choose another VEL_DEMO_DIR)" >&2
+    exit 2
+  fi
+fi
 
 cd "$top"
 step "checking the Debian packages the build needs (scripts/install-deps.sh)"
@@ -34,9 +49,10 @@ step "building the programs (${programs[*]})"
 cmake --build build -j "$(nproc)" --target "${programs[@]}"
 bin="$top/build/bin"
 
-demo=${VEL_DEMO_DIR:-/tmp/velmora-demo}
 step "laying out the demo BBS in $demo (drive C: is $demo/c)"
 rm -rf "$demo"
+mkdir -p "$demo"
+echo "A demo BBS laid out by scripts/demo.sh; the next run removes it." >"$demo/$mark"
 # The door lists, the doors' batch files (each starts sampledoor), a
 # user-name file and the host's messages file.
 "$bin/velsample" "$demo"

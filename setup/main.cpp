@@ -14,12 +14,16 @@ const vel::ProgramInfo kInfo = {
     "                   doors directory (written)\n"
     "  TEST.BAT         a local test visit (written)\n"
     "  DORINFO0.DEF     a test door information file (written)\n"
-    "  VELLATCH         lock file: the nodes' records freed (written)\n"};
+    "  VELLATCH         lock file: free records added up to the node count, the\n"
+    "                   records there are kept (written)\n"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (int status = vel::startProcess(argc, argv, kInfo); status >= 0) return status;
+  if (int status = vel::refuseArguments(kInfo, {argv + 1, argv + argc}, vel::standardError());
+      status >= 0)
+    return status;
   vel::PosixPlatform posix;
   return vel::runSetup(posix.platform(), {argv + 1, argv + argc});
 }

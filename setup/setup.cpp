@@ -10,7 +10,19 @@ namespace vel {
 int runSetup(Platform& platform, const std::vector<std::string>& /*args*/) {
   try {
     SetupAnswers answers;
-    if (askSetupAnswers(platform, &answers) != SetupChoice::kProceed) return 0;
+    switch (askSetupAnswers(platform, &answers)) {
+      case SetupChoice::kDeclined:
+        return 0;
+      case SetupChoice::kEnded:
+        // Answers piped from a file that stops short set up nothing: a
+        // script must not take that for a node set up.
+        platform.console.flush();
+        platform.errors.writeLine(
+            "VELSETUP: the answers ended before the last question; nothing was written");
+        return 1;
+      case SetupChoice::kProceed:
+        break;
+    }
     writeSetupFiles(platform.files, answers);
     return 0;
   } catch (const ProgramFailure& failure) {

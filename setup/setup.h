@@ -12,7 +12,9 @@ namespace vel {
 // One run of VELSETUP (it takes no arguments). Any failure ends the run at
 // once without a message on the screen (one line on standard error names the
 // file and the reason), leaving the files already written; the result is
-// then 1, else 0 (a refusal or the end of the input writes nothing).
+// then 1. Input that ends before the last answer writes nothing, says so on
+// standard error and gives 1 too; a refusal writes nothing and gives 0, as
+// a whole run does.
 int runSetup(Platform& platform, const std::vector<std::string>& args);
 
 }  // namespace vel

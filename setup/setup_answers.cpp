@@ -12,10 +12,11 @@ namespace vel {
 namespace {
 
 // Nineteen lines, so that the credits and the confirmation fill one screen.
+// The last two tell what the batch name question's example cannot: DOORS.BAT
+// serves one node only, since every node needs a door batch file of its own.
 const std::string kCredits[] = {
     "                     The Velmora Door Menu Set-up Program",
     "                                 Version 4.0",
-    "",
     "",
     "  This program asks the questions that set up one node of the door menu",
     "  and then writes the node's configuration file, the door batch files in",
@@ -31,7 +32,8 @@ const std::string kCredits[] = {
     "          The Velmora's Lair BBS",
     "          leave a comment to the sysop, or send mail to SYSOP",
     "",
-    "  Run this program once for every node, from the doors directory.",
+    "  Run this program once for every node, from the doors directory, and give",
+    "  every node a door batch file of its own: DOORS1.BAT, DOORS2.BAT, ...",
 };
 
 class Dialogue {

@@ -34,7 +34,6 @@ const char kCreditsScreen[] =
     "                     The Velmora Door Menu Set-up Program\r\n"
     "                                 Version 4.0\r\n"
     "\r\n"
-    "\r\n"
     "  This program asks the questions that set up one node of the door menu\r\n"
     "  and then writes the node's configuration file, the door batch files in\r\n"
     "  the RBBS directory and in this directory, TEST.BAT with DORINFO0.DEF for\r\n"
@@ -49,7 +48,8 @@ const char kCreditsScreen[] =
     "          The Velmora's Lair BBS\r\n"
     "          leave a comment to the sysop, or send mail to SYSOP\r\n"
     "\r\n"
-    "  Run this program once for every node, from the doors directory.\r\n";
+    "  Run this program once for every node, from the doors directory, and give\r\n"
+    "  every node a door batch file of its own: DOORS1.BAT, DOORS2.BAT, ...\r\n";
 
 // What the screen shows after the credits (the keyboard fake does not echo;
 // the answers themselves appear on a real screen).

@@ -101,11 +101,19 @@ void writeSetupFiles(FileSystem& fs, const SetupAnswers& a) {
   check(replaceTextFile(fs, hostBatchName(a), hostBatchLines(a)));
   check(replaceTextFile(fs, "DORINFO0.DEF", testDoorInfoLines(a)));
 
-  // Records 1 to nodeCount are freed; later records and the length stay.
+  // The lock records that exist are kept: a node whose caller is in a door
+  // that allows one node at a time keeps that door for itself. Free records
+  // are added up to nodeCount (over a part record at the end, which holds
+  // no lock); a missing file is created with them. The file's lock keeps a
+  // VELPORTA that writes its own record meanwhile from being overwritten.
   RecordFile locks;
   check(locks.open(fs, kDoorLockFileName, kDoorLockRecordSize));
+  check(locks.file()->lock());
+  uint64_t length = 0;
+  check(locks.fileLength(&length));
   const auto freeRecord = encodeDoorLock(DoorLockRecord{});
-  for (int k = 1; k <= a.nodeCount; ++k) check(locks.write(k, freeRecord));
+  const int64_t whole = static_cast<int64_t>(length / kDoorLockRecordSize);
+  for (int64_t k = whole + 1; k <= a.nodeCount; ++k) check(locks.write(k, freeRecord));
   locks.close();
 }
 

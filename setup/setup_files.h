@@ -30,8 +30,9 @@ std::string hostBatchName(const SetupAnswers& a);
 
 // Writes the six files in their order. Each text file replaces the one of
 // an earlier set-up in one step (replaceTextFile), so a failure leaves that
-// file as it was. The first failure raises ProgramFailure; files written
-// before it stay as they are.
+// file as it was. VELLATCH keeps the lock records it has and gets free ones
+// added up to the node count. The first failure raises ProgramFailure;
+// files written before it stay as they are.
 void writeSetupFiles(FileSystem& fs, const SetupAnswers& a);
 
 }  // namespace vel

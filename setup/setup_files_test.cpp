@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "common/node_config.h"
 #include "common/platform/posix_platform.h"
@@ -194,12 +195,34 @@ TEST_F(SetupFilesTest, ADriveWithoutDirectoryGivesAnEmptyCd) {
             "DOORS.BAT\r\n 2 \r\nARENAS FOR THE BRAVE\r\nC:\\MESSAGES\r\n 2 \r\n 100 \r\nN\r\n");
 }
 
-TEST_F(SetupFilesTest, OnlyTheFirstNodeCountLockRecordsAreFreed) {
-  dir.write("doors/VELLATCH", std::string(33, 'A') + std::string(33, 'B') +
-                                  std::string(33, 'C') + std::string(33, 'D') + "tail");
-  writeSetupFiles(*files, exampleAnswers());
-  EXPECT_EQ(doors("VELLATCH"),
-            std::string(66, ' ') + std::string(33, 'C') + std::string(33, 'D') + "tail");
+// The lock records there are stay as they are, a node's door lock among
+// them; free records are added up to the node count, over a part record at
+// the end; a missing file is made of free records.
+TEST_F(SetupFilesTest, LockRecordsAreKeptAndFreeOnesAddedUpToTheNodeCount) {
+  const std::string a(33, 'A'), b(33, 'B'), c(33, 'C'), d(33, 'D'), free(33, ' ');
+  struct Case {
+    const char* what;
+    std::optional<std::string> before;  // none: no VELLATCH
+    int nodeCount;
+    std::string after;
+  } cases[] = {
+      {"no lock file", std::nullopt, 2, free + free},
+      {"an empty lock file", "", 3, free + free + free},
+      {"fewer records than nodes", a, 3, a + free + free},
+      {"a part record at the end", a + "BBBB", 2, a + free},
+      {"as many records as nodes", a + b, 2, a + b},
+      {"more records than nodes", a + b + c + d + "tail", 2, a + b + c + d + "tail"},
+      {"no nodes", a, 0, a},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    std::filesystem::remove(dir.file("doors/VELLATCH"));
+    if (cs.before) dir.write("doors/VELLATCH", *cs.before);
+    SetupAnswers answers = exampleAnswers();
+    answers.nodeCount = cs.nodeCount;
+    writeSetupFiles(*files, answers);
+    EXPECT_EQ(doors("VELLATCH"), cs.after);
+  }
 }
 
 TEST_F(SetupFilesTest, NoNodesWritesNoLockRecordButCreatesTheFile) {

@@ -98,10 +98,18 @@ TEST_F(SetupRunTest, AFailureEndsTheRunSilently) {
   EXPECT_FALSE(fp.dir.exists("VELLATCH"));
 }
 
-TEST_F(SetupRunTest, TheEndOfTheInputEndsTheRunWithoutWriting) {
+// Answers that end before the last question, wherever: nothing is written,
+// standard error says so, and the result is 1.
+TEST_F(SetupRunTest, TheEndOfTheInputEndsTheRunWithoutWritingAndSaysSo) {
   const auto before = snapshot(fp.dir);
-  EXPECT_EQ(run(typedLines({"y", "1", "DOORS.BAT"})), 0);
-  EXPECT_EQ(snapshot(fp.dir), before);
+  for (size_t given : {size_t{0}, size_t{1}, size_t{3}, kAnswers.size() - 1}) {
+    SCOPED_TRACE(given);
+    fp.errors.lines.clear();
+    EXPECT_EQ(run(typedLines({kAnswers.begin(), kAnswers.begin() + static_cast<long>(given)})), 1);
+    EXPECT_EQ(snapshot(fp.dir), before);
+    EXPECT_EQ(fp.errors.lines, std::vector<std::string>{"VELSETUP: the answers ended before the "
+                                                        "last question; nothing was written"});
+  }
 }
 
 // A keyboard that echoes each line it reads into the screen record: the
@@ -193,12 +201,16 @@ TEST(SetupProgram, TheShellAnswerGivesLineSeven) {
   }
 }
 
-TEST(SetupProgram, AnEmptyPipeEndsTheRunWithoutWriting) {
+TEST(SetupProgram, AnEmptyPipeEndsTheRunWithoutWritingAndSaysSo) {
   testing::TempDir dir;
   auto result = testing::runWithInput({.argv = {VELSETUP_PATH}, .dir = dir.path()}, "");
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.exitStatus, 1);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-  const std::string last = "Do you wish to do this? ";
+  // Standard error follows the screen here.
+  const std::string last =
+      "Do you wish to do this? "
+      "VELSETUP: the answers ended before the last question; nothing was written\n";
+  ASSERT_GE(result.output.size(), last.size());
   EXPECT_EQ(result.output.substr(result.output.size() - last.size()), last);
 }
 

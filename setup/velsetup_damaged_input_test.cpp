@@ -68,6 +68,8 @@ const std::string kOldHostBatch =
     "C:\r\nCD \\DOORS\r\nCOPY C:\\RBBS\\DORINFO1.DEF\r\nVELPORTA 1\r\nC:\r\nCD \\RBBS\r\n";
 
 const std::string kLastLine = "Enter maximum security level (ex: 100): 100\r\n";
+const std::string kAnswersEnded =
+    "VELSETUP: the answers ended before the last question; nothing was written\n";
 
 // A doors directory doors/ beside drive C:, which holds the host's \RBBS.
 struct SetupDisk {
@@ -81,9 +83,11 @@ struct SetupDisk {
     if (fileBlocks >= 0) o.argv = testing::underFileSizeLimit(fileBlocks, o.argv);
     o.dir = top.file("doors");
     o.env = {"VEL_DRIVE_C=" + top.file("c")};
-    o.errorsToOutput = false;
+    o.errorFile = scratch.file("errors.txt");
     return testing::runWithInput(o, input);
   }
+  // What the last run wrote to standard error.
+  std::string errors() const { return scratch.read("errors.txt"); }
   // The directories the fixture made are left out.
   std::map<std::string, std::string> files() const {
     auto all = top.contents();
@@ -91,6 +95,7 @@ struct SetupDisk {
     return all;
   }
   testing::TempDir top;
+  testing::TempDir scratch;  // beside the directories the run may touch
 };
 
 TEST(VelsetupDamagedInput, DamagedAnswersAndDisks) {
@@ -106,12 +111,26 @@ TEST(VelsetupDamagedInput, DamagedAnswersAndDisks) {
     std::map<std::string, std::string> files;  // every file and directory afterwards
     int fileBlocks = -1;
     bool needsNonRoot = false;
+    // Standard error whole; a row that fails (exit status 1) and gives none
+    // is not checked here (the failure lines have tests of their own).
+    std::string errors = {};
   } rows[] = {
-      {"no answers at all", [](SetupDisk&) {}, "", 0, "Do you wish to do this? ",
-       {}},
+      {"no answers at all", [](SetupDisk&) {}, "", 1, "Do you wish to do this? ",
+       {}, -1, false, kAnswersEnded},
       {"answers cut inside the messages file's name",
-       [](SetupDisk&) {}, answersWith(99, {}).substr(0, answersWith(99, {}).find("MESSAGES") + 4), 0,
-       "Enter the number of nodes (ex: 2): ", {}},
+       [](SetupDisk&) {}, answersWith(99, {}).substr(0, answersWith(99, {}).find("MESSAGES") + 4), 1,
+       "Enter the number of nodes (ex: 2): ", {}, -1, false, kAnswersEnded},
+      {"the last answer missing", [](SetupDisk&) {}, answersWith(18, {}), 1,
+       "Enter maximum security level (ex: 100): ", {}, -1, false, kAnswersEnded},
+      // A door lock a node holds stays; node 2's free record is added.
+      {"a door lock held by node 1",
+       [](SetupDisk& d) { d.top.write("doors/VELLATCH", "ARENA OF DEATH" + std::string(19, ' ')); },
+       answersWith(99, {}), 0, kLastLine,
+       [] {
+         auto f = wholeRun();
+         f["doors/VELLATCH"] = "ARENA OF DEATH" + std::string(19 + 33, ' ');
+         return f;
+       }()},
       {"answers ending in CR LF", [](SetupDisk&) {}, answersWith(99, {}, "\r\n"), 0, kLastLine,
        wholeRun()},
       // The keyboard reads piped input 256 bytes at a time: the title's CR is
@@ -238,6 +257,9 @@ TEST(VelsetupDamagedInput, DamagedAnswersAndDisks) {
     ASSERT_GE(result.output.size(), row.lastLine.size());
     EXPECT_EQ(result.output.substr(result.output.size() - row.lastLine.size()), row.lastLine);
     EXPECT_EQ(d.files(), row.files);
+    if (row.exitStatus == 0 || !row.errors.empty()) {
+      EXPECT_EQ(d.errors(), row.errors);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/testing/fakes.h"
@@ -97,6 +98,86 @@ TEST(Programs, HelpAndVersionAnswerFirst) {
   }
 }
 
+// A wrong command line is a usage error: a line saying what is wrong and the
+// usage on standard error, status 2, nothing on the screen, nothing read or
+// written (no question is asked).
+TEST(Programs, AWrongCommandLineIsAUsageError) {
+  auto usage = [](const std::string& program, const std::string& line, const std::string& what) {
+    return program + ": " + what + "\nUsage: " + line + "\n" + program + " --help tells more.\n";
+  };
+  auto none = [&](const std::string& program, const std::string& given) {
+    return usage(program, program, "unexpected argument " + given + " (" + program + " takes none)");
+  };
+  struct Case {
+    std::vector<std::string> argv;
+    std::string errors;
+  } cases[] = {
+      {{VELEDIT_PATH, "--bogus"}, none("VELEDIT", "--bogus")},
+      {{VELEDIT_PATH, "1"}, none("VELEDIT", "1")},
+      {{VELSETUP_PATH, "--bogus"}, none("VELSETUP", "--bogus")},
+      {{VELSETUP_PATH, "--help", "x"}, none("VELSETUP", "--help")},
+      {{VELUPGRD_PATH, "-y"}, none("VELUPGRD", "-y")},
+      {{VELCLEAR_PATH, "--bogus"}, none("VELCLEAR", "--bogus")},
+      {{VELCLEAR_PATH, ""}, none("VELCLEAR", "")},
+      {{VELPORTA_PATH}, usage("VELPORTA", "VELPORTA <node>", "no node number given")},
+      {{VELPORTA_PATH, "  "}, usage("VELPORTA", "VELPORTA <node>", "no node number given")},
+      {{VELPORTA_PATH, "--bogus"}, usage("VELPORTA", "VELPORTA <node>", "unknown option --bogus")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv[0] + (c.argv.size() > 1 ? " " + c.argv[1] : ""));
+    testing::TempDir dir, scratch;
+    dir.write("USERS", std::string(128, 'x'));  // what VELCLEAR would change after a yes
+    testing::ChildProcess child({.argv = c.argv,
+                                 .dir = dir.path(),
+                                 .errorFile = scratch.file("errors.txt")});
+    child.type("y\n");
+    child.closeInput();
+    ASSERT_TRUE(child.waitExit());
+    EXPECT_EQ(child.exitStatus(), 2);
+    EXPECT_EQ(child.output(), "");
+    EXPECT_EQ(scratch.read("errors.txt"), c.errors);
+    EXPECT_EQ(dir.files(), (std::map<std::string, std::string>{{"USERS", std::string(128, 'x')}}));
+  }
+}
+
+// scripts/demo.sh removes its directory and lays it out afresh: one that is
+// neither empty nor a demo it laid out (its mark file) is refused before
+// anything is installed or built, and left as it was.
+TEST(DemoScript, RefusesADirectoryThatIsNeitherEmptyNorADemo) {
+  struct Case {
+    const char* what;
+    std::function<void(const testing::TempDir&)> arrange;
+  } cases[] = {
+      {"a directory of the sysop's", [](const testing::TempDir& d) {
+         std::filesystem::create_directories(d.file("demo/RBBS"));
+         d.write("demo/RBBS/USERS", std::string(128, 'u'));
+       }},
+      {"a demo without its mark", [](const testing::TempDir& d) {
+         std::filesystem::create_directories(d.file("demo/c/DOORS"));
+         d.write("demo/c/DOORS/VELLIST1.DEF", "");
+       }},
+      {"a file", [](const testing::TempDir& d) { d.write("demo", "not a directory"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir, scratch;
+    c.arrange(dir);
+    const auto before = dir.contents();
+    testing::ChildProcess child({.argv = {"bash", VEL_DOCS_DIR "/../scripts/demo.sh"},
+                                 .env = {"VEL_DEMO_DIR=" + dir.file("demo")},
+                                 .input = testing::Stdio::kNull,
+                                 .errorFile = scratch.file("errors.txt")});
+    ASSERT_TRUE(child.waitExit());
+    EXPECT_EQ(child.exitStatus(), 2);
+    EXPECT_EQ(child.output(), "");
+    EXPECT_EQ(scratch.read("errors.txt"),
+              "demo: " + dir.file("demo") +
+                  " is neither empty nor a demo that scripts/demo.sh laid out; it is left as it "
+                  "is (choose another VEL_DEMO_DIR)\n");
+    EXPECT_EQ(dir.contents(), before);
+  }
+}
+
 // The screen report stays as it is; one line on standard error says what
 // failed, and the status is 1.
 TEST(Programs, FailureReportNamesTheFileOnStandardError) {
@@ -112,10 +193,13 @@ TEST(Programs, FailureReportNamesTheFileOnStandardError) {
       {"VELPORTA without its node configuration", [](const testing::TempDir&) {},
        std::string("'") + VELPORTA_PATH + "' 3", "ERROR:  53  IN LINE:  0 \r\n\f\r\n",
        "VELPORTA: VELNODE3.DEF: file not found (No such file or directory)\n"},
-      {"VELEDIT with the node in a missing directory", [](const testing::TempDir&) {},
-       "printf 'NOWHERE\\\\1\\n' | '" + std::string(VELEDIT_PATH) + "'",
-       "NOWHERE\\1\r\n\r\nERROR:  76 \r\nIN LINE:  0 \r\n",
-       "VELEDIT: VELLISTNOWHERE\\1.DEF: path not found (no directory ./VELLISTNOWHERE)\n"},
+      {"VELEDIT with a directory for the door menu file",
+       [](const testing::TempDir& d) {
+         std::filesystem::create_directories(d.file("run/VELLIST1.DEF"));
+       },
+       "printf '1\\n' | '" + std::string(VELEDIT_PATH) + "'",
+       "1\r\n\r\nERROR:  75 \r\nIN LINE:  0 \r\n",
+       "VELEDIT: VELLIST1.DEF: path/file access error (Is a directory)\n"},
       {"VELSETUP with drive C: not mapped", [](const testing::TempDir&) {},
        "printf 'y\\n1\\nDOORS.BAT\\n2\\nN\\nARENAS\\nC:\\\\RBBS\\nMESSAGES\\n2\\n100\\nLAIR\\nJOHN\\nDOE\\n"
        "JOHNNY\\nDOE\\nANYTOWN\\nNY\\nC:\\\\DOORS\\n100\\n' | '" +
@@ -299,6 +383,56 @@ TEST(Programs, TallyWithStandardOutputClosed) {
             "BOB SMITH from RENO, NV on at                              10:00\r\n"
             "BOB SMITH  and off at 10:07\r\n");
   EXPECT_EQ(dir.read("run/EXCERPT.TXT"), "");
+}
+
+// velsample lays out the nine doors its --help and its manual page name.
+TEST(Programs, VelsampleLaysOutTheDoorsItNames) {
+  testing::TempDir dir;
+  testing::ChildProcess help({.argv = {velsample_PATH, "--help"}});
+  ASSERT_TRUE(help.waitExit());
+  const auto lines = lfLines(help.output());
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "C:\\RBBS and the doors directory C:\\DOORS with nine sample doors.");
+  const std::string page = readText(VEL_DOCS_DIR "/../man/velsample.1");
+  EXPECT_NE(page.find("\nthe node configuration, nine sample doors in the door menu files of nodes\n"),
+            std::string::npos);
+  EXPECT_NE(page.find("\nnine doors: a locked PCB14 door,"), std::string::npos);
+
+  testing::ChildProcess run({.argv = {velsample_PATH, dir.file("demo")}});
+  ASSERT_TRUE(run.waitExit());
+  EXPECT_EQ(run.exitStatus(), 0);
+  for (const char* list : {"demo/c/DOORS/VELLIST1.DEF", "demo/c/DOORS/VELLIST2.DEF"}) {
+    SCOPED_TRACE(list);
+    EXPECT_EQ(dir.read(list).size(), 9u * 104u);
+  }
+}
+
+// The command lines of the sysop's manual and the README paste into a shell
+// as they stand: no line of a code block holds a backtick, which a shell
+// would run as a command (as prose run into a command line once did).
+TEST(Manual, CodeBlocksHoldNoBacktick) {
+  std::vector<std::string> pages = {VEL_DOCS_DIR "/../README.md"};
+  for (const auto& e : std::filesystem::directory_iterator(VEL_DOCS_DIR))
+    if (e.path().extension() == ".md") pages.push_back(e.path().string());
+  for (const std::string& page : pages) {
+    SCOPED_TRACE(page);
+    std::istringstream in(readText(page));
+    std::string line;
+    bool fenced = false, indented = false, blankBefore = true, previousBlank = true;
+    for (int n = 1; std::getline(in, line); ++n) {
+      const bool blank = line.find_first_not_of(' ') == std::string::npos;
+      blankBefore = std::exchange(previousBlank, blank);
+      if (line.rfind("```", 0) == 0) {
+        fenced = !fenced;
+        continue;
+      }
+      // An indented block begins after a blank line and ends at a line
+      // indented less.
+      indented = !fenced && !blank && line.rfind("    ", 0) == 0 && (indented || blankBefore);
+      if ((fenced || indented) && line.find('`') != std::string::npos)
+        ADD_FAILURE() << "line " << n << ": " << line;
+    }
+  }
 }
 
 // Every manual page, as installed by cmake --install, reads in man without a

@@ -119,8 +119,12 @@ int writeSample(const std::string& root) {
 const ProgramInfo kInfo = {
     "velsample", "4.0", "velsample DIR",
     "Lays out a ready demo node under DIR (drive C: is DIR/c): the host's files in\n"
-    "C:\\RBBS and the doors directory C:\\DOORS with eight sample doors.",
-    "  DIR/c/DOORS/VELNODE1.DEF, DORINFO1.DEF, VELLIST1.DEF, VELLATCH (written)\n"
+    "C:\\RBBS and the doors directory C:\\DOORS with nine sample doors.",
+    "  DIR/c/DOORS/VELNODE1.DEF, DORINFO1.DEF, VELLATCH (written)\n"
+    "  DIR/c/DOORS/VELLIST1.DEF, VELLIST2.DEF\n"
+    "                   the nine doors of nodes 1 and 2 (written)\n"
+    "  DIR/c/DOORS/*.BAT, VELUSERS.LST\n"
+    "                   the doors' batch files, a user-name file (written)\n"
     "  DIR/c/RBBS/MESSAGES (written)\n"};
 
 }  // namespace
@@ -128,7 +132,7 @@ const ProgramInfo kInfo = {
 int main(int argc, char** argv) {
   if (int status = startProcess(argc, argv, kInfo); status >= 0) return status;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: velsample DIR\n");
+    standardError().writeLine(usageReminder(kInfo));
     return 2;
   }
   try {

@@ -125,30 +125,41 @@ bool finishStoppedConversion(FileSystem& fs, Console& console, const NodeFiles& 
   return true;
 }
 
-// Converts the node: the node configuration is read first (a seventh line
-// means the node is converted already, and nothing is touched); the previous
-// door menu file is kept whole as VELLIST<n>.OLD, the new one written in
-// full to TE$$.MP2 and the seven-line configuration to VELNODE<n>.$$$, each
-// made durable; then the door menu file and the configuration are renamed
-// into place in that order. Killed anywhere, the node has its old files, or
-// its converted door menu file with the seven lines waiting in
-// VELNODE<n>.$$$, which the next run puts in place. Returns 0 or 1, the
-// program's result.
-int convertNode(FileSystem& fs, Console& console, const NodeFiles& files,
-                const std::string& useShell) {
-  const PreviousConfig config = readPreviousConfig(fs, files.nodeConfig);
-  if (config.hasSeventhLine) {
-    writeLine(console, files.nodeConfig + " has a seventh line: node " + files.node +
-                           " is already converted. Nothing was changed.");
-    return 1;
-  }
-  std::string previous;
-  if (fileExists(fs, files.doorMenu)) check(readWholeFile(fs, files.doorMenu, &previous));
-  if (previousSlotCount(previous.size()) < 1) {
-    writeLine(console, files.doorMenu + " is missing or empty: there is nothing to convert.");
-    return 1;
-  }
+// A node's files as the conversion reads them, and why the node is not to be
+// converted (empty when it is): its node configuration has a seventh line
+// (the node is converted already), or it has no door to convert. The node
+// configuration is read first; a missing or short one raises ProgramFailure.
+struct NodeReading {
+  PreviousConfig config;
+  std::string previous;  // the previous door menu file
+  std::string refusal;
+};
 
+NodeReading readNode(FileSystem& fs, const NodeFiles& files) {
+  NodeReading r;
+  r.config = readPreviousConfig(fs, files.nodeConfig);
+  if (r.config.hasSeventhLine) {
+    r.refusal = files.nodeConfig + " has a seventh line: node " + files.node +
+                " is already converted. Nothing was changed.";
+    return r;
+  }
+  if (fileExists(fs, files.doorMenu)) check(readWholeFile(fs, files.doorMenu, &r.previous));
+  if (previousSlotCount(r.previous.size()) < 1)
+    r.refusal = files.doorMenu + " is missing or empty: there is nothing to convert.";
+  return r;
+}
+
+// Converts the node read: the previous door menu file is kept whole as
+// VELLIST<n>.OLD, the new one written in full to TE$$.MP2 and the seven-line
+// configuration to VELNODE<n>.$$$, each made durable; then the door menu
+// file and the configuration are renamed into place in that order. Killed
+// anywhere, the node has its old files, or its converted door menu file with
+// the seven lines waiting in VELNODE<n>.$$$, which the next run puts in
+// place.
+void convertNode(FileSystem& fs, const NodeFiles& files, const NodeReading& node,
+                 const std::string& useShell) {
+  const PreviousConfig& config = node.config;
+  const std::string& previous = node.previous;
   check(writeWholeFileDurably(fs, files.backup, previous));
   check(writeWholeFileDurably(fs, kUpgradeTempFile, convertedDoorMenu(previous)));
   TextWriter out;
@@ -162,7 +173,6 @@ int convertNode(FileSystem& fs, Console& console, const NodeFiles& files,
   check(out.close());
   check(fs.rename(kUpgradeTempFile, files.doorMenu));
   check(fs.rename(files.nodeConfigWork, files.nodeConfig));
-  return 0;
 }
 
 }  // namespace
@@ -191,16 +201,28 @@ int runUpgrade(Platform& platform, const std::vector<std::string>& /*args*/) {
     std::string nodeText;
     if (!ask(platform, "Node number to convert:", &nodeText)) return 0;
 
-    writeLine(console, "");
-    if (!ask(platform, "Do you wish to shell when calling the doors (Y/N)?", &answer)) return 0;
-    // N or NO in any case turns the shell off; everything else keeps it on.
-    const std::string useShell = useShellFromAnswer(answer);
-
+    // The node is looked at as soon as its number is known: a stopped
+    // conversion is finished at once (its seventh line is written already),
+    // and a node that is converted already or has nothing to convert is
+    // refused before the next question.
     const NodeFiles files(upperCase(nodeText));
-    if (!finishStoppedConversion(platform.files, console, files) &&
-        convertNode(platform.files, console, files, useShell) != 0) {
+    auto refused = [&](const NodeReading& node) {
+      if (node.refusal.empty()) return false;
+      writeLine(console, node.refusal);
       console.flush();
-      return 1;
+      return true;
+    };
+    if (!finishStoppedConversion(platform.files, console, files)) {
+      if (refused(readNode(platform.files, files))) return 1;
+      writeLine(console, "");
+      if (!ask(platform, "Do you wish to shell when calling the doors (Y/N)?", &answer)) return 0;
+      // N or NO in any case turns the shell off; everything else keeps it on.
+      const std::string useShell = useShellFromAnswer(answer);
+      // Read again after the question: the files as they are now are the
+      // ones converted.
+      const NodeReading node = readNode(platform.files, files);
+      if (refused(node)) return 1;
+      convertNode(platform.files, files, node, useShell);
     }
     writeLine(console, "The previous door menu file is kept as " + files.backup + ".");
     writeLine(console, "Conversion finished properly.");

@@ -189,8 +189,9 @@ TEST_F(UpgradeTest, OnlyYOrLowerCaseYGoesOn) {
     fresh.keyboard.type(typedLines({answer, "1", "N"}));
     Platform p = fresh.platform();
     EXPECT_EQ(runUpgrade(p, {}), 1);
-    EXPECT_EQ(fresh.console.output, std::string(kScreen) + kNodeQuestion + kShellQuestion +
-                                        "File not found (53): VELNODE1.DEF\r\n");
+    // The node configuration is looked for as soon as the node is known.
+    EXPECT_EQ(fresh.console.output,
+              std::string(kScreen) + kNodeQuestion + "File not found (53): VELNODE1.DEF\r\n");
     EXPECT_TRUE(std::filesystem::is_empty(fresh.dir.path()));
   }
 }
@@ -273,17 +274,23 @@ void writeFiles(const testing::TempDir& dir, const Files& files) {
   for (const auto& [name, bytes] : files) dir.write(name, bytes);
 }
 
-// The screen of the built program on a pipe up to the answers of node 3.
-std::string pipedDialogue(const std::string& shell = "N") {
+// The screen of the built program on a pipe up to the node number 3.
+std::string pipedDialogueToTheNode() {
   std::string screen = kScreen;
   screen.erase(screen.find("\x1b[2J"), 4);
-  return screen + "y\r\n" + kNodeQuestion + "3\r\n" + kShellQuestion + shell + "\r\n";
+  return screen + "y\r\n" + kNodeQuestion + "3\r\n";
+}
+
+// ... and on to the shell answer.
+std::string pipedDialogue(const std::string& shell = "N") {
+  return pipedDialogueToTheNode() + kShellQuestion + shell + "\r\n";
 }
 
 const std::string kSevenLines = std::string(kSixLines) + "N\r\n";
 const std::string kConverted3 = convertedRecord(1) + convertedRecord(2) + convertedRecord(3);
 
-// Each wrong step a sysop can take is refused before anything is touched.
+// Each wrong step a sysop can take is refused before anything is touched,
+// as soon as the node number is known: the shell question is not asked.
 TEST(UpgradeProgram, AWrongStepIsRefusedAndTouchesNothing) {
   const struct {
     const char* what;
@@ -295,7 +302,7 @@ TEST(UpgradeProgram, AWrongStepIsRefusedAndTouchesNothing) {
       {"a previous node", {{"VELLIST3.DEF", previousFile(3)}, {"VELNODE3.DEF", kSixLines}},
        {{"VELLIST3.DEF", kConverted3}, {"VELLIST3.OLD", previousFile(3)},
         {"VELNODE3.DEF", kSevenLines}},
-       kKept3, 0},
+       kShellQuestion + std::string("N\r\n") + kKept3, 0},
       {"a converted node", {{"VELLIST3.DEF", kConverted3}, {"VELNODE3.DEF", kSevenLines}},
        {{"VELLIST3.DEF", kConverted3}, {"VELNODE3.DEF", kSevenLines}},
        "VELNODE3.DEF has a seventh line: node 3 is already converted. Nothing was changed.\r\n",
@@ -322,7 +329,7 @@ TEST(UpgradeProgram, AWrongStepIsRefusedAndTouchesNothing) {
     writeFiles(dir, c.before);
     auto result = testing::runWithInput({.argv = {VELUPGRD_PATH}, .dir = dir.path(), .errorsToOutput = false}, "y\n3\nN\n");
     EXPECT_EQ(result.exitStatus, c.status);
-    EXPECT_EQ(result.output, pipedDialogue() + c.message);
+    EXPECT_EQ(result.output, pipedDialogueToTheNode() + c.message);
     EXPECT_EQ(dir.files(), c.after);
   }
 }
@@ -362,7 +369,7 @@ void killAtEveryOperation(const std::string& previous, const std::string& conver
     }
 
     // The sysop answers Y to the shell this time: a finished run keeps the
-    // stopped run's N, a redone one takes the new answer.
+    // stopped run's N without asking, a redone one takes the new answer.
     auto rerun = testing::runWithInput({.argv = {VELUPGRD_PATH}, .dir = dir.path()}, "y\n3\nY\n");
     EXPECT_EQ(rerun.exitStatus, 0);
     const std::string finishing =
@@ -371,7 +378,7 @@ void killAtEveryOperation(const std::string& previous, const std::string& conver
     Files want = converted;
     if (left.count("VELNODE3.$$$") && left.at("VELLIST3.DEF") == convertedDoors) {
       ++*finished;
-      EXPECT_EQ(rerun.output, pipedDialogue("Y") + finishing + kKept3);
+      EXPECT_EQ(rerun.output, pipedDialogueToTheNode() + finishing + kKept3);
     } else {
       EXPECT_EQ(rerun.output, pipedDialogue("Y") + kKept3);
       want["VELNODE3.DEF"] = std::string(kSixLines) + "Y\r\n";

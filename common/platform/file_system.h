@@ -27,6 +27,12 @@ class File {
   // unlock or close; waits for another holder to let go.
   virtual Status lock() = 0;
   virtual Status unlock() = 0;
+  // Takes an exclusive lock on the whole file without waiting: *taken is
+  // false when another open of the file holds it, in another process or in
+  // this one. The lock belongs to this open of the file, not to the process:
+  // it lasts until this File is closed (or the process ends), whatever other
+  // opens of the same file are closed meanwhile.
+  virtual Status tryLock(bool* taken) = 0;
 };
 
 enum class OpenMode {

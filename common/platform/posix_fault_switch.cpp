@@ -85,6 +85,7 @@ class FaultSwitchFile : public File {
   }
   Status lock() override { return inner_->lock(); }
   Status unlock() override { return inner_->unlock(); }
+  Status tryLock(bool* taken) override { return inner_->tryLock(taken); }
 
  private:
   // A write stopped after half of its bytes: killed there, or the disk full.

@@ -133,6 +133,24 @@ class PosixFile : public File {
   Status lock() override { return setLock(F_WRLCK); }
   Status unlock() override { return setLock(F_UNLCK); }
 
+  Status tryLock(bool* taken) override {
+    // An open file description's lock: not given up when the process
+    // closes another descriptor of the file, as a process's own lock is.
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EACCES) {
+        *taken = false;
+        return Status();
+      }
+      return Status::fromErrno(errno, name_);
+    }
+    *taken = true;
+    return Status();
+  }
+
  private:
   Status setLock(short type) {
     struct flock fl = {};

@@ -69,37 +69,89 @@ std::string termString(const char* cap) {
   return s;
 }
 
-struct KeySequence {
-  std::string bytes;
-  KeyCode code;
-};
+using KeySequence = PosixKeyboard::KeySequence;
 
-// The key strings of the terminal's description, each in both cursor-key
-// modes (ESC [ x and ESC O x), and the common ones when there is none.
+// The keys of the terminal's description: F1, Up and Down by their own
+// names, every other key it lists (function, cursor, editing and keypad
+// keys) as a key that a program passes over. The cursor keys also in the
+// other cursor-key mode (ESC [ x for ESC O x and back), and F1, Up and Down
+// in their common forms where the description has not given those bytes to
+// another key.
 std::vector<KeySequence> keySequences(int fd) {
   std::vector<KeySequence> seqs;
-  auto add = [&](std::string s, KeyCode c) {
-    if (s.size() < 2 || s[0] != '\x1b') return;
-    seqs.push_back({s, c});
-    if (s.size() == 3 && (s[1] == '[' || s[1] == 'O')) {
-      s[1] = s[1] == '[' ? 'O' : '[';
-      seqs.push_back({s, c});
-    }
+  auto known = [&](const std::string& bytes) {
+    for (const KeySequence& k : seqs)
+      if (k.bytes == bytes) return true;
+    return false;
   };
+  auto add = [&](const std::string& bytes, KeyCode code) {
+    if (bytes.size() >= 2 && bytes[0] == '\x1b' && !known(bytes)) seqs.push_back({bytes, code});
+  };
+  const std::pair<const char*, KeyCode> named[] = {
+      {"kf1", KeyCode::kF1}, {"kcuu1", KeyCode::kUp}, {"kcud1", KeyCode::kDown}};
+  const char* const cursorKeys[] = {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend"};
   if (termInfoReady(fd)) {
-    add(termString("kf1"), KeyCode::kF1);
-    add(termString("kcuu1"), KeyCode::kUp);
-    add(termString("kcud1"), KeyCode::kDown);
-    add(termString("kcub1"), KeyCode::kOther);
-    add(termString("kcuf1"), KeyCode::kOther);
+    for (const auto& [name, code] : named) add(termString(name), code);
+    for (size_t i = 0; strnames[i] != nullptr; ++i)
+      if (strnames[i][0] == 'k') add(termString(strnames[i]), KeyCode::kOther);
+    for (const char* name : cursorKeys) {
+      std::string bytes = termString(name);
+      if (bytes.size() != 3 || (bytes[1] != '[' && bytes[1] != 'O')) continue;
+      const KeyCode code = name == cursorKeys[0]   ? KeyCode::kUp
+                           : name == cursorKeys[1] ? KeyCode::kDown
+                                                   : KeyCode::kOther;
+      bytes[1] = bytes[1] == '[' ? 'O' : '[';
+      add(bytes, code);
+    }
   }
   add("\x1bOP", KeyCode::kF1);
   add("\x1b[11~", KeyCode::kF1);
   add("\x1b[A", KeyCode::kUp);
+  add("\x1bOA", KeyCode::kUp);
   add("\x1b[B", KeyCode::kDown);
-  add("\x1b[C", KeyCode::kOther);
-  add("\x1b[D", KeyCode::kOther);
+  add("\x1bOB", KeyCode::kDown);
   return seqs;
+}
+
+// How the bytes after an ESC stand as a key sequence.
+enum class Sequence {
+  kNone,        // the next byte begins none: the ESC is a key of its own
+  kIncomplete,  // a sequence that more bytes may complete
+  kComplete,    // a whole sequence of `length` bytes
+  kBroken,      // `length` bytes began a sequence that the next byte cannot go on
+};
+
+bool isFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7e; }
+bool isParameterByte(unsigned char c) { return c >= 0x30 && c <= 0x3f; }
+bool isIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2f; }
+
+// The extent of the key sequence that bytes (beginning with ESC) begin with,
+// by the forms terminals send their keys in: ESC [ with parameter and
+// intermediate bytes up to a final byte (ESC [ A, ESC [ 15 ~, ESC [ 1 ; 5 A),
+// the Linux console's function keys ESC [ [ A to ESC [ [ E, ESC O with
+// parameter bytes up to a final byte (ESC O P, ESC O 2 P), and rxvt's
+// shifted editing keys, which end in $ (ESC [ 2 $).
+Sequence sequenceExtent(std::string_view bytes, size_t* length) {
+  if (bytes.size() < 2) return Sequence::kIncomplete;
+  const char introducer = bytes[1];
+  if (introducer != '[' && introducer != 'O') return Sequence::kNone;
+  const bool csi = introducer == '[';
+  if (csi && bytes.size() >= 3 && bytes[2] == '[') {
+    if (bytes.size() < 4) return Sequence::kIncomplete;
+    *length = isFinalByte(static_cast<unsigned char>(bytes[3])) ? 4 : 3;
+    return *length == 4 ? Sequence::kComplete : Sequence::kBroken;
+  }
+  for (size_t i = 2; i < bytes.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (isFinalByte(c) || (csi && c == '$')) {
+      *length = i + 1;
+      return Sequence::kComplete;
+    }
+    if (isParameterByte(c) || (csi && isIntermediateByte(c))) continue;
+    *length = i;
+    return Sequence::kBroken;
+  }
+  return Sequence::kIncomplete;
 }
 
 }  // namespace
@@ -224,49 +276,77 @@ bool PosixKeyboard::fill(int waitMs) {
   return false;
 }
 
-Key PosixKeyboard::decode() {
-  static const std::vector<KeySequence> seqs = keySequences(fd_);
-  unsigned char c = static_cast<unsigned char>(pending_[0]);
-  if (c == 0x1b) {
-    // A key sequence, or a lone ESC: after about 100 ms without the rest of a
-    // sequence, or at once when the next byte cannot continue one.
-    auto couldContinue = [&] {
-      for (const auto& s : seqs)
-        if (pending_.compare(0, s.bytes.size(), s.bytes) == 0) return false;
-      for (const auto& s : seqs)
-        if (s.bytes.size() > pending_.size() && s.bytes.compare(0, pending_.size(), pending_) == 0)
-          return true;
-      if (pending_.size() < 2 || pending_[1] != '[') return false;
-      for (size_t i = 2; i < pending_.size(); ++i)
-        if (pending_[i] >= 0x40 && pending_[i] <= 0x7e) return false;
-      return true;
-    };
-    while (couldContinue()) {
-      size_t before = pending_.size();
-      fill(100);
-      if (pending_.size() == before) break;
-    }
-    for (const auto& s : seqs) {
-      if (pending_.compare(0, s.bytes.size(), s.bytes) == 0) {
-        pending_.erase(0, s.bytes.size());
-        return Key{s.code, 0};
+Key PosixKeyboard::decodeEscape() {
+  if (!haveKeys_) {
+    keys_ = keySequences(fd_);
+    haveKeys_ = true;
+  }
+  const std::vector<KeySequence>& seqs = keys_;
+  // The longest key of the description that the bytes begin with.
+  auto described = [&]() -> const KeySequence* {
+    const KeySequence* best = nullptr;
+    for (const KeySequence& k : seqs)
+      if (pending_.starts_with(k.bytes) && (!best || k.bytes.size() > best->bytes.size()))
+        best = &k;
+    return best;
+  };
+  auto describedLonger = [&] {
+    for (const KeySequence& k : seqs)
+      if (k.bytes.size() > pending_.size() && k.bytes.starts_with(pending_)) return true;
+    return false;
+  };
+  // Read on while the sequence can go on: up to about 100 ms for each next
+  // byte. A lone ESC is the ESC key after that wait, or at once when the
+  // next byte begins no sequence.
+  size_t length = 0;
+  Sequence state = sequenceExtent(pending_, &length);
+  while (state == Sequence::kIncomplete || (describedLonger() && !described())) {
+    const size_t before = pending_.size();
+    fill(100);
+    if (pending_.size() == before) break;
+    state = sequenceExtent(pending_, &length);
+  }
+  // A whole sequence is one key, whatever the terminal: the key the
+  // description names for exactly those bytes, or else one that is passed
+  // over entire, so that no byte of it is taken as a typed character.
+  if (state == Sequence::kComplete) {
+    for (const KeySequence& k : seqs) {
+      if (k.bytes.size() == length && pending_.starts_with(k.bytes)) {
+        pending_.erase(0, length);
+        return Key{k.code, 0};
       }
     }
-    if (pending_.size() >= 2 && pending_[1] == '[') {
-      // Another CSI key (Page Up, Insert): up to its final byte.
-      size_t i = 2;
-      while (i < pending_.size() && !(pending_[i] >= 0x40 && pending_[i] <= 0x7e)) ++i;
-      if (i < pending_.size()) {
-        pending_.erase(0, i + 1);
+  }
+  // Bytes of another form that the description names as a key.
+  const KeySequence* k = described();
+  if (k && (state != Sequence::kComplete || k->bytes.size() > length)) {
+    pending_.erase(0, k->bytes.size());
+    return Key{k->code, 0};
+  }
+  switch (state) {
+    case Sequence::kComplete:
+    case Sequence::kBroken:
+      pending_.erase(0, length);
+      return Key{KeyCode::kOther, 0};
+    case Sequence::kIncomplete:
+      // The rest of a begun sequence did not come: the bytes that did are
+      // passed over, taken neither as the ESC key (which leaves a form
+      // without saving) nor as typed characters.
+      if (pending_.size() >= 2) {
+        pending_.clear();
         return Key{KeyCode::kOther, 0};
       }
-    } else if (pending_.size() >= 3 && pending_[1] == 'O') {
-      pending_.erase(0, 3);
-      return Key{KeyCode::kOther, 0};
-    }
-    pending_.erase(0, 1);
-    return Key{KeyCode::kEscape, 27};
+      break;
+    case Sequence::kNone:
+      break;
   }
+  pending_.erase(0, 1);
+  return Key{KeyCode::kEscape, 27};
+}
+
+Key PosixKeyboard::decode() {
+  unsigned char c = static_cast<unsigned char>(pending_[0]);
+  if (c == 0x1b) return decodeEscape();
   pending_.erase(0, 1);
   if (c == '\r' || c == '\n') {
     // A CR LF pair from a pipe is one Enter.

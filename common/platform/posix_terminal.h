@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "common/platform/console.h"
 #include "common/platform/keyboard.h"
@@ -37,6 +38,12 @@ class PosixConsole : public Console {
 
 class PosixKeyboard : public Keyboard {
  public:
+  // The byte string of a key and the key it is.
+  struct KeySequence {
+    std::string bytes;
+    KeyCode code;
+  };
+
   PosixKeyboard(PosixConsole& echo, int fd = 0);
   ~PosixKeyboard() override;
   std::optional<Key> readKey() override;
@@ -55,6 +62,14 @@ class PosixKeyboard : public Keyboard {
   // Reads what is waiting (up to waitMs for it) into pending_; false at end.
   bool fill(int waitMs);
   Key decode();
+  // The key that the ESC at the start of pending_ begins: a whole key
+  // sequence, or the ESC key.
+  Key decodeEscape();
+
+  // The keys of the terminal's description, read at the first key
+  // sequence.
+  std::vector<KeySequence> keys_;
+  bool haveKeys_ = false;
 
   PosixConsole& echo_;
   int fd_;

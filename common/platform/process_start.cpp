@@ -22,4 +22,13 @@ std::string usageReminder(const ProgramInfo& info) {
   return std::string("Usage: ") + info.usage + "\n" + info.name + " --help tells more.";
 }
 
+int refuseArguments(const ProgramInfo& info, const std::vector<std::string>& args,
+                    ErrorOutput& errors) {
+  if (args.empty()) return -1;
+  errors.writeLine(std::string(info.name) + ": unexpected argument " + args[0] + " (" + info.name +
+                   " takes none)");
+  errors.writeLine(usageReminder(info));
+  return 2;
+}
+
 }  // namespace vel

@@ -4,6 +4,7 @@
 #define VEL_COMMON_PLATFORM_PROCESS_START_H
 
 #include <string>
+#include <vector>
 
 #include "common/platform/platform.h"
 
@@ -27,6 +28,14 @@ std::string versionText(const ProgramInfo& info);
 // <usage>" and "<name> --help tells more.", with an LF between them and none
 // at the end.
 std::string usageReminder(const ProgramInfo& info);
+
+// For a program that takes no arguments, after startProcess: when args holds
+// any, writes a line naming the first ("VELCLEAR: unexpected argument
+// --bogus (VELCLEAR takes none)") and the usage reminder to errors and
+// returns 2, the exit status of a usage error; otherwise returns -1 and the
+// program goes on.
+int refuseArguments(const ProgramInfo& info, const std::vector<std::string>& args,
+                    ErrorOutput& errors);
 
 // First thing in main(): opens /dev/null on any of descriptors 0, 1 and 2
 // that is not open (so that no data file the program opens becomes its

@@ -212,6 +212,11 @@ ChildProcess::ChildProcess(ChildOptions options) {
   } else if (options.output == Stdio::kPipe && ::pipe2(out, O_CLOEXEC) != 0) {
     return;
   }
+  int errors = -1;
+  if (!options.errorFile.empty()) {
+    errors = ::open(options.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (errors < 0) return;
+  }
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
@@ -229,7 +234,7 @@ ChildProcess::ChildProcess(ChildOptions options) {
     if (slave >= 0 && options.controllingTerminal) ::ioctl(slave, TIOCSCTTY, 0);
     ::dup2(inFd, 0);
     ::dup2(outFd, 1);
-    ::dup2(options.errorsToOutput ? outFd : devNull, 2);
+    ::dup2(errors >= 0 ? errors : options.errorsToOutput ? outFd : devNull, 2);
     if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) ::_exit(126);
     for (const std::string& e : env) {
       const size_t eq = e.find('=');
@@ -243,6 +248,7 @@ ChildProcess::ChildProcess(ChildOptions options) {
   closeFd(&in[0]);
   closeFd(&out[1]);
   closeFd(&file);
+  closeFd(&errors);
   if (pid < 0) {
     closeFd(&in[1]);
     closeFd(&out[0]);

@@ -108,6 +108,9 @@ struct ChildOptions {
   std::string outputFile = {};
   // False: standard error goes to /dev/null instead.
   bool errorsToOutput = true;
+  // When set: standard error goes to this file (created or emptied), whatever
+  // errorsToOutput says.
+  std::string errorFile = {};
   // kTerminal only: the terminal turns LF into CR LF (see Pty).
   bool terminalOutputProcessing = false;
   // kTerminal only: false leaves the terminal out of the child's session, so

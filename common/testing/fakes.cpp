@@ -119,7 +119,7 @@ bool FakeKeyboard::readLine(std::string* line) {
     if (k.code == KeyCode::kEnter) return true;
     if (k.code == KeyCode::kBackspace) {
       if (!line->empty()) line->pop_back();
-    } else if (k.ch) {
+    } else if (k.ch || k.code == KeyCode::kChar) {  // a typed NUL byte too
       line->push_back(k.ch);
     }
   }
