@@ -148,7 +148,7 @@ TEST(VeleditDamagedInput, DamagedFilesAnswersAndDisks) {
     if (!row.shownLine.empty()) {
       EXPECT_NE(r.output.find("\r\n" + row.shownLine + "\r\n"), std::string::npos) << row.shownLine;
     }
-    EXPECT_EQ(dir.contents(), row.after);
+    EXPECT_EQ(dir.files(), row.after);
   }
 }
 
