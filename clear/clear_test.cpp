@@ -11,6 +11,7 @@
 #include "common/testing/fakes.h"
 #include "common/testing/child_process.h"
 #include "common/testing/fault_file_system.h"
+#include "common/testing/file_fault.h"
 #include "common/testing/text_builders.h"
 
 namespace vel {
@@ -223,7 +224,7 @@ TEST(ClearProgram, KilledAtAnyPointARerunCompletesTheReset) {
     testing::TempDir dir;
     dir.write("USERS", before);
     auto stopped = testing::runWithInput(
-        {.argv = {VELCLEAR_PATH}, .dir = dir.path(), .env = {"VEL_TEST_FILE_FAULT=kill@" + std::to_string(at)}},
+        {.argv = {VELCLEAR_PATH}, .dir = dir.path(), .env = testing::withFileFault({}, "kill@" + std::to_string(at))},
         "y\n");
     if (stopped.exitStatus == 0) {
       EXPECT_EQ(dir.read("USERS"), after);

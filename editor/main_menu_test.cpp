@@ -153,13 +153,13 @@ TEST_F(EditorTest, ANodeTextOfAnythingButLettersAndDigitsIsRefused) {
                                "C:1",        "NOWHERE\\1",  std::string("1\0", 2), "1.DEF",
                                "1 2",        "*",           "\xc3\xa9",       "1\x1b[2J"};
   std::filesystem::create_directory(fp.dir.file("VELLIST1"));
-  const auto before = fp.dir.contents();
+  const auto before = fp.dir.files();
   for (const std::string& t : typed) {
     SCOPED_TRACE(t);
     fp.keyboard.type(t + "\r\r");
     EXPECT_EQ(runWhole(), 0);
     EXPECT_EQ(fp.console.output, kTitle + kNodePrompt + refused + kNodePrompt);
-    EXPECT_EQ(fp.dir.contents(), before);
+    EXPECT_EQ(fp.dir.files(), before);
   }
   EXPECT_EQ(fp.errors.lines, std::vector<std::string>{});
 }

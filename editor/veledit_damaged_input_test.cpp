@@ -159,7 +159,7 @@ TEST(VeleditDamagedInput, DamagedFilesAnswersAndDisks) {
     if (row.input.starts_with("1\r") && row.after.count("VELLIST1.DEF") &&
         row.after.at("VELLIST1.DEF") != "<dir>")
       after["VELLIST1.LCK"] = "";
-    EXPECT_EQ(dir.contents(), after);
+    EXPECT_EQ(dir.files(), after);
   }
 }
 

@@ -18,7 +18,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   mapfile -t targets < <(sed -n '/^set(VEL_FUZZ_TARGETS/,/^)/{/^  /s/ //gp}' fuzz/CMakeLists.txt)
 fi
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DVEL_FUZZ=ON -DVEL_BENCH=OFF \
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DVEL_FUZZ=ON -DVEL_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target make_seeds "${targets[@]}"
 

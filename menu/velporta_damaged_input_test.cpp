@@ -73,7 +73,7 @@ struct Node {
     return testing::runWithInput(o, keys);
   }
 
-  std::map<std::string, std::string> files() const { return dir.contents(); }
+  std::map<std::string, std::string> files() const { return dir.files(); }
 
   testing::TempDir dir;
 };

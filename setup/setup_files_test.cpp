@@ -348,7 +348,7 @@ TEST_F(SetupFilesTest, AFailureLeavesTheOldFileWholeAndNoWorkFile) {
     EXPECT_EQ(failure, row.failure);
     auto expected = old;
     for (const auto& [name, bytes] : row.changed) expected[name] = bytes;
-    EXPECT_EQ(dir.contents(), expected);
+    EXPECT_EQ(dir.files(), expected);
   }
 }
 

@@ -90,7 +90,7 @@ struct SetupDisk {
   std::string errors() const { return scratch.read("errors.txt"); }
   // The directories the fixture made are left out.
   std::map<std::string, std::string> files() const {
-    auto all = top.contents();
+    auto all = top.files();
     for (const char* made : {"c", "c/RBBS", "doors"}) all.erase(made);
     return all;
   }

@@ -12,10 +12,12 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "common/platform/posix_platform.h"
 #include "common/testing/child_process.h"
 #include "common/testing/fault_file_system.h"
+#include "common/testing/file_fault.h"
 #include "tally/stats_file.h"
 #include "tally/tally_test_util.h"
 
@@ -252,7 +254,7 @@ BuiltRun runBuilt(const testing::TempDir& dir, size_t logs, const std::string& f
               "LD_PRELOAD=" + (preload.empty() ? "" : preload + ":") + faketimeLibrary()},
       .input = testing::Stdio::kNull,
       .errorsToOutput = false};
-  if (!fault.empty()) options.env.push_back("VEL_TEST_FILE_FAULT=" + fault);
+  if (!fault.empty()) options.env = testing::withFileFault(options.env, fault);
   testing::ChildProcess child(std::move(options));
   if (!child.waitExit()) return {-1, child.output()};
   return {child.termSignal() ? 128 + child.termSignal() : child.exitStatus(), child.output()};
@@ -366,9 +368,15 @@ TEST(TallyProgram, AFullDiskStopsTheRunAndARerunWithRoomFinishesIt) {
   const int failures =
       faultEveryOperation(night, "full", [&](const testing::TempDir& dir, const BuiltRun& run) {
         ASSERT_EQ(run.status, 1) << run.console;
-        const std::string message = "Disk full (61)\r\n";
-        ASSERT_GE(run.console.size(), message.size());
-        EXPECT_EQ(run.console.substr(run.console.size() - message.size()), message);
+        // The last line names the file whose write found the disk full.
+        const std::set<std::string> messages = {
+            "Disk full (61): TEMP.$$$\r\n",     "Disk full (61): USERSTAT.$$$\r\n",
+            "Disk full (61): CALL.LOG\r\n",     "Disk full (61): CALLLOG.$$$\r\n",
+            "Disk full (61): EXCERPT\r\n",      "Disk full (61): EXCERPT.$$$\r\n",
+            "Disk full (61): BULLET.$$$\r\n",   "Disk full (61): VELTALLY.$$$\r\n"};
+        const size_t lastLine = run.console.rfind("\r\n", run.console.size() - 3);
+        ASSERT_NE(lastLine, std::string::npos) << run.console;
+        EXPECT_EQ(messages.count(run.console.substr(lastLine + 2)), 1u) << run.console;
         expectUncommittedLeftAsItWas(dir.files(), night.before);
         ASSERT_EQ(runBuilt(dir, night.logs).status, 0);
       });

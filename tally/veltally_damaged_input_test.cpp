@@ -78,7 +78,7 @@ TEST(VeltallyDamagedInput, StopsBeforeUserstatWithThePlatformsMessage) {
     dir.write("USERSTAT", testing::statRecord("JOHN DOE", 11, 30, 2.5f) +
                               testing::statRecord("JANE ROE", 5, 1, 0.2f));
     row.damage(dir);
-    const auto before = dir.contents();
+    const auto before = dir.files();
     testing::ChildOptions o;
     o.argv = {VELTALLY_PATH, "CALLERS.LST", row.count};
     o.dir = dir.path();
@@ -89,7 +89,7 @@ TEST(VeltallyDamagedInput, StopsBeforeUserstatWithThePlatformsMessage) {
     ASSERT_NE(result.exitStatus, -1) << "killed or crashed";
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.output, kBanner + row.message + "\r\n");
-    EXPECT_EQ(dir.contents(), before);
+    EXPECT_EQ(dir.files(), before);
   }
 }
 

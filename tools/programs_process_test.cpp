@@ -162,7 +162,7 @@ TEST(DemoScript, RefusesADirectoryThatIsNeitherEmptyNorADemo) {
     SCOPED_TRACE(c.what);
     testing::TempDir dir, scratch;
     c.arrange(dir);
-    const auto before = dir.contents();
+    const auto before = dir.files();
     testing::ChildProcess child({.argv = {"bash", VEL_DOCS_DIR "/../scripts/demo.sh"},
                                  .env = {"VEL_DEMO_DIR=" + dir.file("demo")},
                                  .input = testing::Stdio::kNull,
@@ -174,7 +174,7 @@ TEST(DemoScript, RefusesADirectoryThatIsNeitherEmptyNorADemo) {
               "demo: " + dir.file("demo") +
                   " is neither empty nor a demo that scripts/demo.sh laid out; it is left as it "
                   "is (choose another VEL_DEMO_DIR)\n");
-    EXPECT_EQ(dir.contents(), before);
+    EXPECT_EQ(dir.files(), before);
   }
 }
 
@@ -470,6 +470,33 @@ TEST(ManualPages, InstalledAndReadable) {
   }
   EXPECT_TRUE(std::filesystem::exists(dir.file("prefix/bin/VELPORTA")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("prefix/share/doc/velmora/veltally.md")));
+}
+
+// cmake --install puts the nine programs in bin/ and nothing of the tests
+// anywhere (the file fault's library, the test programs), and no installed
+// program holds a test hook: the tests' faults come from outside, so no
+// VEL_TEST_ variable is named in a program. The names the programs do read
+// (VEL_DRIVE_) show that the look finds such names.
+TEST(InstalledPrograms, AreTheNineWithNoTestHook) {
+  testing::TempDir dir;
+  Outcome installed = runScript(dir, "cmake --install '" VEL_BUILD_DIR "' --prefix ../prefix");
+  ASSERT_EQ(installed.rc, "0\n") << installed.out << installed.err;
+  std::map<std::string, std::string> programs;
+  for (const auto& [name, bytes] : testing::filesUnder(dir.file("prefix"))) {
+    if (name.compare(0, 6, "share/") != 0) programs[name] = bytes;
+  }
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : programs) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"bin", "bin/VELCLEAR", "bin/VELEDIT", "bin/VELPORTA",
+                                             "bin/VELSETUP", "bin/VELTALLY", "bin/VELUPGRD",
+                                             "bin/bbshost", "bin/sampledoor", "bin/velsample",
+                                             "share"}));
+  for (const auto& [name, bytes] : programs) {
+    if (bytes == "<dir>") continue;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(bytes.find("VEL_TEST_"), std::string::npos);
+    EXPECT_NE(bytes.find("VEL_DRIVE_"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "common/testing/fakes.h"
 #include "common/testing/child_process.h"
 #include "common/testing/fault_file_system.h"
+#include "common/testing/file_fault.h"
 #include "common/testing/text_builders.h"
 #include "upgrade/previous_door.h"
 
@@ -349,7 +350,7 @@ void killAtEveryOperation(const std::string& previous, const std::string& conver
     testing::TempDir dir;
     writeFiles(dir, before);
     auto stopped = testing::runWithInput(
-        {.argv = {VELUPGRD_PATH}, .dir = dir.path(), .env = {"VEL_TEST_FILE_FAULT=kill@" + std::to_string(at)}},
+        {.argv = {VELUPGRD_PATH}, .dir = dir.path(), .env = testing::withFileFault({}, "kill@" + std::to_string(at))},
         "y\n3\nN\n");
     if (stopped.exitStatus == 0) {
       EXPECT_EQ(dir.files(), converted);

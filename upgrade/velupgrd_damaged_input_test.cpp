@@ -49,7 +49,7 @@ TEST(VelupgrdDamagedInput, RefusalsEndedInputAndAnUnreadableDoorMenuFile) {
     dir.write("VELLIST1.DEF", previous);
     dir.write("VELNODE1.DEF", kSixLines);
     row.damage(dir);
-    const auto before = dir.contents();
+    const auto before = dir.files();
     testing::ChildOptions o;
     o.argv = {VELUPGRD_PATH};
     o.dir = dir.path();
@@ -59,7 +59,7 @@ TEST(VelupgrdDamagedInput, RefusalsEndedInputAndAnUnreadableDoorMenuFile) {
     EXPECT_EQ(result.exitStatus, row.exitStatus);
     ASSERT_GE(result.output.size(), row.screenEnd.size());
     EXPECT_EQ(result.output.substr(result.output.size() - row.screenEnd.size()), row.screenEnd);
-    EXPECT_EQ(dir.contents(), before);
+    EXPECT_EQ(dir.files(), before);
   }
 }
 

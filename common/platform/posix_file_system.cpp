@@ -177,6 +177,8 @@ class PosixFileSystem : public FileSystem {
     std::string path;
     Status s = resolveDosName(base_, name, &path);
     if (!s.ok()) return s;
+    // The process tests' file fault (common/testing/file_fault_shim.cpp)
+    // knows the opens of the file system by these four sets of flags.
     int flags = O_CLOEXEC;
     switch (mode) {
       case OpenMode::kRead: flags |= O_RDONLY; break;
@@ -240,9 +242,9 @@ class PosixFileSystem : public FileSystem {
     std::string path;
     Status s = resolveDosName(base_, name, &path);
     if (!s.ok()) return s;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Status::fromErrno(errno, name);
-    ::close(fd);
+    // A look holds no descriptor; the opens alone are the program's use of
+    // its files.
+    if (::access(path.c_str(), R_OK) != 0) return Status::fromErrno(errno, name);
     if (isDirectoryPath(path))
       return Status::fromErrno(EISDIR, name);
     return Status();

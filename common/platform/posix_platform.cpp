@@ -63,7 +63,7 @@ struct PosixPlatform::Parts {
   PosixConsole console;
   PosixKeyboard keyboard{console};
   PosixSerialLine line;
-  std::unique_ptr<FileSystem> files = withTestFileFault(makePosixFileSystem("."));
+  std::unique_ptr<FileSystem> files = makePosixFileSystem(".");
   PosixWaiter waiter{console, keyboard, line};
   PosixInheritedLine inheritedLine;
   Platform platform{clock, console, keyboard, line, *files, waiter, inheritedLine, standardError()};

@@ -15,14 +15,6 @@ namespace vel {
 // relative to baseDir; one that begins with a separator is from "/".
 std::unique_ptr<FileSystem> makePosixFileSystem(std::string baseDir = ".");
 
-// The file system itself, unless the test-only variable VEL_TEST_FILE_FAULT
-// is set: "kill@N" kills the program with SIGKILL at its N-th operation that
-// changes a file (opens, renames, deletes, writes, syncs; a write is killed
-// half done), "full@N" makes the N-th such operation, when it is a write, and
-// every later write fail half done with a full disk. Tests use it to stop a
-// built program at every point.
-std::unique_ptr<FileSystem> withTestFileFault(std::unique_ptr<FileSystem> files);
-
 // Resolves a DOS-style name to a Linux path (kPathNotFound for an unmapped
 // drive or a missing directory; the last component may not exist).
 Status resolveDosName(const std::string& baseDir, const std::string& name, std::string* path);

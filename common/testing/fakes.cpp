@@ -32,6 +32,13 @@ void civilFromDays(long z, int* y, int* m, int* d) {
   *y = static_cast<int>(yy + (*m <= 2));
 }
 
+std::string readBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
 }  // namespace
 
 FakeClock::FakeClock(std::string date, std::string time) { set(date, time); }
@@ -171,6 +178,19 @@ void FakeSerialLine::writeModemControl(uint8_t value) {
   modemControlWrites.push_back(value);
 }
 
+std::map<std::string, std::string> filesUnder(const std::string& dir) {
+  std::map<std::string, std::string> all;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string name = std::filesystem::relative(e.path(), dir).string();
+    if (e.is_directory()) {
+      all[name] = "<dir>";
+      continue;
+    }
+    all[name] = readBytes(e.path().string());
+  }
+  return all;
+}
+
 TempDir::TempDir() {
   char tmpl[] = "/tmp/vel-test-XXXXXX";
   char* p = ::mkdtemp(tmpl);
@@ -188,32 +208,10 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
   f << bytes;
 }
 
-std::string TempDir::read(const std::string& name) const {
-  std::ifstream f(file(name), std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string TempDir::read(const std::string& name) const { return readBytes(file(name)); }
 
 bool TempDir::exists(const std::string& name) const {
   return std::filesystem::exists(file(name));
-}
-
-std::map<std::string, std::string> TempDir::files() const {
-  std::map<std::string, std::string> all;
-  for (const auto& e : std::filesystem::directory_iterator(path_)) {
-    if (e.is_regular_file()) all[e.path().filename().string()] = read(e.path().filename().string());
-  }
-  return all;
-}
-
-std::map<std::string, std::string> TempDir::contents() const {
-  std::map<std::string, std::string> all;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(path_)) {
-    const std::string rel = std::filesystem::relative(e.path(), path_).string();
-    all[rel] = e.is_directory() ? "<dir>" : read(rel);
-  }
-  return all;
 }
 
 FakePlatform::FakePlatform() : files(makePosixFileSystem(dir.path())) {}

@@ -154,6 +154,10 @@ class FakeInheritedLine : public InheritedLine {
   bool socket = false;
 };
 
+// Everything under dir by relative name ("NAME", "SUB/NAME"): a file's
+// bytes, or "<dir>" for a directory.
+std::map<std::string, std::string> filesUnder(const std::string& dir);
+
 // A scratch directory, removed with everything in it at the end of the test.
 class TempDir {
  public:
@@ -164,11 +168,8 @@ class TempDir {
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
-  // Every file directly in the directory, by name, with its bytes.
-  std::map<std::string, std::string> files() const;
-  // Everything under the directory by relative name: a file's bytes, or
-  // "<dir>" for a directory.
-  std::map<std::string, std::string> contents() const;
+  // Everything under the directory (see filesUnder).
+  std::map<std::string, std::string> files() const { return filesUnder(path_); }
 
  private:
   std::string path_;
