@@ -1,4 +1,4 @@
-// startProcess over POSIX: the standard descriptors, SIGPIPE, and the
+// startProcess over POSIX: the standard descriptors, SIGPIPE and SIGXFSZ, and the
 // answers to --help and --version, and standard error.
 #include <fcntl.h>
 #include <signal.h>
@@ -52,6 +52,9 @@ ErrorOutput& standardError() {
 int startProcess(int argc, char** argv, const ProgramInfo& info) {
   for (int fd = 0; fd <= 2; ++fd) openOnNullWhenClosed(fd);
   ::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit makes a write fail with EFBIG, a full disk to the
+  // program, instead of ending it without a word.
+  ::signal(SIGXFSZ, SIG_IGN);
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     writeAll(1, helpText(info));
     return 0;

@@ -39,8 +39,9 @@ int refuseArguments(const ProgramInfo& info, const std::vector<std::string>& arg
 
 // First thing in main(): opens /dev/null on any of descriptors 0, 1 and 2
 // that is not open (so that no data file the program opens becomes its
-// screen or keyboard) and ignores SIGPIPE (a local screen that has gone is
-// written no more; the run goes on). Then, when the only argument is --help
+// screen or keyboard), ignores SIGPIPE (a local screen that has gone is
+// written no more; the run goes on) and SIGXFSZ (a file-size limit is a full
+// disk, reported as one). Then, when the only argument is --help
 // or --version, writes that text to standard output and returns 0, the exit
 // status. Otherwise returns -1: the program goes on with its own work.
 int startProcess(int argc, char** argv, const ProgramInfo& info);

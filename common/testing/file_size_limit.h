@@ -9,13 +9,14 @@
 namespace vel::testing {
 
 // argv run by the shell with every file limited to blocks of 512 bytes
-// (RLIMIT_FSIZE, which also stops writes inside a file past the limit), and
-// SIGXFSZ ignored so that a write past it fails with the error of a full disk
-// instead of ending the program. For ChildOptions::argv; under clockAt,
-// faketime sets up its clock before the limit holds.
+// (RLIMIT_FSIZE, which also stops writes inside a file past the limit). The
+// programs ignore SIGXFSZ themselves, so that a write past the limit fails
+// with the error of a full disk instead of ending them; the limit is set here
+// with the signal's default action in force. For ChildOptions::argv; under
+// clockAt, faketime sets up its clock before the limit holds.
 inline std::vector<std::string> underFileSizeLimit(int blocks, const std::vector<std::string>& argv) {
   std::vector<std::string> out = {
-      "/bin/sh", "-c", "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\""};
+      "/bin/sh", "-c", "trap - XFSZ; ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\""};
   out.insert(out.end(), argv.begin(), argv.end());
   return out;
 }
