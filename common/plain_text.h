@@ -41,6 +41,14 @@ inline std::string upperCase(std::string_view s) {
   return r;
 }
 
+// A control byte of caller text: the codes below 32, DEL, and the 8-bit
+// controls 128 to 159 (0x9B is a one-byte ESC [ to a terminal), which are
+// never passed on raw to a file, a batch line or the sysop's screen.
+inline bool isControlByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 32 || u == 127 || (u >= 128 && u <= 159);
+}
+
 }  // namespace vel
 
 #endif  // VEL_COMMON_PLAIN_TEXT_H

@@ -34,11 +34,13 @@ void sendToLine(MenuRun& m, std::string_view bytes) {
 
 // The local screen's echo of a typed key: a control character other than
 // the Enter and Backspace the input handles is shown as ^ and a letter (ESC as
-// ^[, DEL as ^?), so that a caller's bytes cannot drive the sysop's terminal.
+// ^[, DEL as ^?), an 8-bit control as M- and that (0x9B as M-^[), so that a
+// caller's bytes cannot drive the sysop's terminal.
 std::string localEcho(char key) {
   const unsigned char c = static_cast<unsigned char>(key);
   if ((c < 32 && key != '\r' && key != '\b') || c == 127)
     return std::string{'^', static_cast<char>(c ^ 0x40)};
+  if (c >= 128 && c <= 159) return std::string{'M', '-', '^', static_cast<char>((c - 128) ^ 0x40)};
   return std::string(1, key);
 }
 

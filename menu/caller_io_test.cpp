@@ -210,16 +210,19 @@ TEST(CallerIo, OutputToACallerWhoStopsReading) {
 }
 
 // The caller's control bytes reach the caller's own screen as typed; the
-// sysop's screen shows them as ^ and a letter.
+// sysop's screen shows them as ^ and a letter, the 8-bit controls (0x9B is
+// a one-byte ESC [) as M- and that; the letters of CP437 above 159 stay.
 TEST(CallerIo, LocalEchoShowsControlBytes) {
   Fixture f;
   f.makeRemote();
-  const std::string typed = std::string("\x1b]0;OWNED\x07\x1b[2J\x7f\x01\x1f\t") + "7\r";
+  const std::string typed =
+      std::string("\x1b]0;OWNED\x07\x1b[2J\x7f\x01\x1f\t\x9b" "2J\xc2\x9b\x80\x9f\xa0\xe9") + "7\r";
   f.fake.line.incoming = typed;
   readLine(f.m);
   EXPECT_EQ(f.m.inputLine, typed);
   EXPECT_EQ(f.fake.line.sent, typed);
-  EXPECT_EQ(f.fake.console.output, "^[]0;OWNED^G^[[2J^?^A^_^I7\r");
+  EXPECT_EQ(f.fake.console.output,
+            "^[]0;OWNED^G^[[2J^?^A^_^IM-^[2J\xc2M-^[M-^@M-^_\xa0\xe9" "7\r");
 }
 
 // CR LF and CR NUL end a line as CR does; an LF or NUL anywhere else is

@@ -87,12 +87,11 @@ std::string commandLineName(std::string_view name) {
   };
   std::string out;
   for (char ch : name) {
-    const unsigned char u = static_cast<unsigned char>(ch);
     if (splitsArguments(ch)) {
       out.push_back(' ');
       continue;
     }
-    if (u < 0x20 || u == 0x7F) continue;
+    if (isControlByte(ch)) continue;
     if (ch == '|' || ch == '<' || ch == '>' || ch == '%' || ch == '&' || ch == '^') continue;
     out.push_back(ch);
   }

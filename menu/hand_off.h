@@ -19,7 +19,8 @@ namespace vel {
 
 // A caller's name as it stands on the command line of RCTTY<n>.BAT, as
 // exactly one word: the characters the DOS command interpreter gives a
-// meaning of its own (| < > % & ^ and control characters other than tab) are
+// meaning of its own (| < > % & ^ and control bytes other than tab, the
+// 8-bit ones 128 to 159 among them) are
 // left out, so a name cannot change what the line runs; the characters it
 // splits arguments at (blank, tab, ; , =) are dropped at either end and
 // become "_" inside, so a name cannot add or shift the door's arguments; a

@@ -91,7 +91,8 @@ TEST(HandOff, CommandLineNameLeavesOutTheInterpretersCharacters) {
                                          {"A<B>C&D^E", "ABCDE"},
                                          {"O'BRIEN-SMITH", "O'BRIEN-SMITH"},
                                          {std::string("X\r\nY\x1a\x7fZ\tW"), "XYZ_W"},
-                                         {"\xe9MILE", "\xe9MILE"}}) {
+                                         {"\xe9MILE", "\xe9MILE"},
+                                         {"\x9b" "2JX\x85Y", "2JXY"}}) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(commandLineName(c.name), c.safe);
   }

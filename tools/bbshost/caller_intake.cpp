@@ -1,6 +1,7 @@
 // The name questions to a telnet caller.
 #include "tools/bbshost/caller_intake.h"
 
+#include "common/plain_text.h"
 #include "tools/bbshost/door_info_file.h"
 
 namespace vel {
@@ -39,7 +40,7 @@ std::string CallerIntake::type(std::string_view bytes) {
         typed_.pop_back();
         shown += "\b \b";
       }
-    } else if (u >= 32 && typed_.size() < kTypedLimit) {
+    } else if (!isControlByte(c) && typed_.size() < kTypedLimit) {
       typed_ += c;
       shown += c;
     }

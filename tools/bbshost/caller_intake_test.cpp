@@ -19,6 +19,8 @@ TEST(CallerIntake, TypedNames) {
        "jx\b \bane\r\nLast name: dooo\b \b\b \be\r\n", "JANE", "DOE"},
       {"control characters are neither shown nor kept", "", "",
        {"ja\x1bne\x01\r", "d\x7f\x7f" "doe\r"}, "jane\r\nLast name: d\b \bdoe\r\n", "JANE", "DOE"},
+      {"8-bit controls too, as one byte and in UTF-8", "", "",
+       {"ja\x9b" "2Jne\r", "\xc2\x9b" "doe\r"}, "ja2Jne\r\nLast name: \xc2" "doe\r\n", "JA2JNE", "\xc2" "DOE"},
       {"an empty answer is asked again", "", "", {"\r", "  \r", "al\r", "b\r"},
        "\r\nFirst name:   \r\nFirst name: al\r\nLast name: b\r\n", "AL", "B"},
       {"cut to the field width", "", "", {"abcdefghijklmnopqrstuvwxyz\r", "o'neil-smith jr\r"},

@@ -10,11 +10,8 @@ namespace vel {
 
 std::string cleanCallerText(std::string_view text, size_t width) {
   std::string out;
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 32 || u == 127) continue;
-    out += c;
-  }
+  for (char c : text)
+    if (!isControlByte(c)) out += c;
   out = trim(out);
   if (out.size() > width) out.resize(width);
   return trimRight(out);

@@ -31,9 +31,10 @@ struct CallerDetails {
   long baud = 9600;
 };
 
-// Caller text made fit for one line of the file: control characters (below
-// 32, and 127) dropped, so that no CR or LF can end the line early; blanks
-// at both ends dropped; then cut to width.
+// Caller text made fit for one line of the file: control bytes (below 32,
+// 127, and 128 to 159) dropped, so that no CR or LF can end the line early
+// and no terminal sequence reaches a screen it is shown on; blanks at both
+// ends dropped; then cut to width.
 std::string cleanCallerText(std::string_view text, size_t width);
 
 // A typed name: cleaned as above, without percent signs (a name is written

@@ -64,6 +64,9 @@ TEST(DoorInfoFile, CleaningTable) {
       {"ABCDEFGHIJKLMN  XYZ", 15, "ABCDEFGHIJKLMN"},
       {"O'BRIEN-SMITH", 15, "O'BRIEN-SMITH"},
       {"a|b<c>d%e&f^g;h", 20, "a|b<c>d%e&f^g;h"},
+      {"JANE\x9b" "2J", 15, "JANE2J"},
+      {"DOE\xc2\x9b" "2J\x80\x9f", 15, "DOE\xc2" "2J"},
+      {"M\xfcLLER \xa0\xe9", 15, "M\xfcLLER \xa0\xe9"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.typed);
@@ -71,6 +74,7 @@ TEST(DoorInfoFile, CleaningTable) {
   }
   EXPECT_EQ(cleanName(" jane\r"), "JANE");
   EXPECT_EQ(cleanName("%0x%%9 |a<b>c&d^e;f"), "0X9 |A<B>C&D^E;");
+  EXPECT_EQ(cleanName("\x9b" "2Jbob"), "2JBOB");
 }
 
 }  // namespace
