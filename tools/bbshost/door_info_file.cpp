@@ -44,12 +44,9 @@ Status writeDoorInfoFile(FileSystem& fs, int node, const std::string& comPort,
       printedNumber(static_cast<float>(caller.securityLevel)),
       printedNumber(static_cast<float>(caller.minutesLeft)),
   };
-  TextWriter out;
-  Status s = out.create(fs, doorInfoFileName(node));
-  for (const std::string& line : lines)
-    if (s.ok()) s = out.line(line);
-  if (s.ok()) s = out.close();
-  return s;
+  // Whole or not at all: a full disk leaves the last visit's file, never an
+  // empty one that the next visit would fail on.
+  return replaceTextFile(fs, doorInfoFileName(node), {std::begin(lines), std::end(lines)});
 }
 
 }  // namespace vel

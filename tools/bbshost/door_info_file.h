@@ -49,6 +49,8 @@ std::string doorInfoFileName(int node);
 // ("COM0" local, "COM1" remote), "<baud> BAUD,N,8,1", 0, the caller's first
 // and last name, city, graphics (1 ANSI, 0 none), security level, minutes
 // left; the numbers as printed numbers (" 50 "). Every text is cleaned first.
+// The file is replaced whole (through its work file DORINFO<n>.$$$) or, on a
+// failure, left as it was.
 Status writeDoorInfoFile(FileSystem& fs, int node, const std::string& comPort,
                          const CallerDetails& caller);
 

@@ -32,7 +32,8 @@ const ProgramInfo kHostInfo = {
     "get a pseudo-terminal as COM1 (VEL_COM1, its descriptor in VEL_LINE_FD) and\n"
     "their local screen goes to NODE<n>.LOG. One line per call on standard\n"
     "output. Limits: --login-seconds N (60) for the name questions,\n"
-    "--idle-minutes N (10) without a key, --per-address N (3) connections.\n"
+    "--idle-minutes M (10, a fraction taken too) without a key, --per-address N\n"
+    "(3) connections at once from one address.\n"
     "Caller options: --first NAME --last NAME (asked for over telnet when not\n"
     "given) --city CITY --security N (50) --minutes N (60) --ansi --baud N (9600)\n"
     "--bbs NAME --sysop \"FIRST LAST\".\n"
@@ -120,8 +121,10 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
       ok = wholeNumber(v, 1, 86400, &n);
       options->loginSeconds = static_cast<int>(n);
     } else if (a == "--idle-minutes") {
-      ok = wholeNumber(v, 1, 1440, &n);
-      options->idleMinutes = static_cast<int>(n);
+      double minutes = 0;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), minutes);
+      ok = ec == std::errc() && end == v.data() + v.size() && minutes >= 0.01 && minutes <= 1440;
+      options->idleMinutes = minutes;
     } else if (a == "--per-address") {
       ok = wholeNumber(v, 1, 999, &n);
       options->perAddress = static_cast<int>(n);

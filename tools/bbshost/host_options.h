@@ -18,13 +18,14 @@ struct HostOptions {
   int listenPort = -1;      // -1: a local visit; 0 takes a free port
   int nodeCount = 1;        // nodes of the listener
   int loginSeconds = 60;    // for the name questions
-  int idleMinutes = 10;     // a caller who types nothing this long is hung up
+  double idleMinutes = 10;  // a caller who types nothing this long is hung up
   int perAddress = 3;       // connections at once from one address
   std::string batchFile;    // "*" stands for the node number
 };
 
 // bbshost [--node N] [--listen [ADDRESS:]PORT [--nodes COUNT]
-// [--login-seconds N] [--idle-minutes N] [--per-address N]] [--first NAME]
+// [--login-seconds N] [--idle-minutes M] [--per-address N]] (M may have a
+// decimal fraction) [--first NAME]
 // [--last NAME] [--city CITY] [--security N] [--minutes N] [--ansi]
 // [--baud N] [--bbs NAME] [--sysop "FIRST LAST"] BATCHFILE. An IPv6 address
 // stands in brackets ("[::]:2323").

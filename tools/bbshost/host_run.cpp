@@ -11,6 +11,7 @@
 #include "tools/bbshost/local_visit.h"
 #include "tools/bbshost/posix_child.h"
 #include "tools/bbshost/posix_drive_map.h"
+#include "tools/bbshost/posix_node_pool.h"
 #include "tools/bbshost/posix_listener.h"
 
 namespace vel {
@@ -43,7 +44,9 @@ int runHost(const std::vector<std::string>& args) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   };
-  Status s = runLocalVisit(options, drives, finder, runLocalProgram, screen);
+  NodePool pool;
+  Status s = pool.open(".", options.node);
+  if (s.ok()) s = runLocalVisit(options, drives, finder, pool, runLocalProgram, screen);
   if (!s.ok()) {
     standardError().writeLine(failureLine("bbshost", s));
     return 1;

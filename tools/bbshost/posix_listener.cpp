@@ -23,6 +23,7 @@
 #include "common/platform/process_start.h"
 #include "tools/bbshost/call_log.h"
 #include "tools/bbshost/node_release.h"
+#include "tools/bbshost/posix_call_log.h"
 #include "tools/bbshost/posix_child.h"
 #include "tools/bbshost/posix_node_pool.h"
 #include "tools/bbshost/posix_node_session.h"
@@ -101,6 +102,7 @@ class Listener {
   const DosDrives& drives_;
   const ProgramFinder& findProgram_;
   NodePool pool_;
+  CallLog calls_;
   std::list<NodeSession> sessions_;
   std::map<std::string, int> perAddress_;  // connections open from each address
   std::map<const NodeSession*, std::string> addressOf_;
@@ -135,8 +137,7 @@ void Listener::refuse(int socket, const std::string& address, const char* messag
   ssize_t w = ::send(socket, message, std::strlen(message), MSG_NOSIGNAL);
   (void)w;
   ::close(socket);
-  std::printf("%s\n", callLogLine(logTimestamp(), 0, address, "", "", how).c_str());
-  std::fflush(stdout);
+  calls_.add(callLogLine(logTimestamp(), 0, address, "", "", how));
 }
 
 void Listener::accept() {
@@ -159,7 +160,7 @@ void Listener::accept() {
       continue;
     }
     ++perAddress_[address];
-    sessions_.emplace_back(NodeHost{options_, drives_, findProgram_, pool_, devNull_},
+    sessions_.emplace_back(NodeHost{options_, drives_, findProgram_, pool_, calls_, devNull_},
                            makeTelnetLink(s, address), node);
     addressOf_[&sessions_.back()] = address;
     sessions_.back().begin();
@@ -221,6 +222,18 @@ int Listener::run() {
     standardError().writeLine(failureLine("bbshost", s));
     return 1;
   }
+  // Every node's batch file is there before a caller is taken: a missing
+  // one would only tell each caller that the node cannot take a call.
+  for (int node = 1; node <= options_.nodeCount; ++node) {
+    const std::string batch = batchFileForNode(options_.batchFile, node);
+    s = drives_.files().probe(drives_.absoluteName(batch));
+    if (!s.ok()) {
+      standardError().writeLine(failureLine("bbshost", Status::failure(s.code(), batch)
+                                                           .withReason("the door batch file of node " +
+                                                                       std::to_string(node))));
+      return 1;
+    }
+  }
   freeIdleNodes();
   s = listen();
   if (!s.ok()) {
@@ -237,7 +250,7 @@ int Listener::run() {
   std::printf("listening on %s\n", endpointText(options_.listenAddress, port).c_str());
   std::fflush(stdout);
 
-  enum Kind { kSignal, kListen, kCallerIn, kCallerOut, kLine };
+  enum Kind { kSignal, kListen, kCallerIn, kCallerOut, kLine, kCallLog };
   std::vector<struct pollfd> fds;
   std::vector<std::pair<Kind, NodeSession*>> owners;
   for (;;) {
@@ -251,7 +264,10 @@ int Listener::run() {
       addressOf_.erase(&*it);
       it = sessions_.erase(it);
     }
-    if (stopping_ && sessions_.empty()) return 0;
+    if (stopping_ && sessions_.empty()) {
+      calls_.flush(/*all=*/true);
+      return 0;
+    }
     fds.clear();
     owners.clear();
     fds.push_back({signalPipe[0], POLLIN, 0});
@@ -259,6 +275,10 @@ int Listener::run() {
     if (listen_ >= 0) {
       fds.push_back({listen_, POLLIN, 0});
       owners.push_back({kListen, nullptr});
+    }
+    if (calls_.waitFd() >= 0) {
+      fds.push_back({calls_.waitFd(), POLLOUT, 0});
+      owners.push_back({kCallLog, nullptr});
     }
     for (NodeSession& session : sessions_) {
       const short in = session.callerInEvents(), out = session.callerOutEvents();
@@ -308,6 +328,9 @@ int Listener::run() {
         }
         case kListen:
           if (listen_ >= 0) accept();
+          break;
+        case kCallLog:
+          calls_.flush();
           break;
         case kCallerIn:
           if (session->callerIn() != fds[i].fd) break;

@@ -13,6 +13,7 @@
 #include <strings.h>
 
 #include "common/dos_path.h"
+#include "common/number_text.h"
 #include "common/platform/process_start.h"
 #include "tools/bbshost/call_log.h"
 #include "tools/bbshost/door_info_file.h"
@@ -81,6 +82,11 @@ void NodeSession::send(std::string_view data) {
   if (link_) link_->queue(data);
 }
 
+NodeSession::Clock::duration NodeSession::idleLimit() const {
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double, std::ratio<60>>(host_.options.idleMinutes));
+}
+
 std::string NodeSession::callerName() const {
   return intake_.done() ? intake_.firstName() + " " + intake_.lastName() : std::string();
 }
@@ -89,7 +95,7 @@ void NodeSession::begin() {
   const auto now = Clock::now();
   began_ = logTimestamp();
   loginUntil_ = now + std::chrono::seconds(host_.options.loginSeconds);
-  idleUntil_ = now + std::chrono::minutes(host_.options.idleMinutes);
+  idleUntil_ = now + idleLimit();
   use_ = host_.pool.record(node_);
   use_.node = node_;
   use_.since = began_;
@@ -204,7 +210,7 @@ void NodeSession::tick(Clock::time_point now) {
     hangUpWith("\r\nThe time to give your name is up. Goodbye.\r\n", kEndedLogin);
   }
   if (!callerGone_ && !closed_ && now >= idleUntil_) {
-    hangUpWith("\r\nNo key for " + std::to_string(host_.options.idleMinutes) +
+    hangUpWith("\r\nNo key for " + plainNumber(static_cast<float>(host_.options.idleMinutes)) +
                    " minutes: the line is hung up.\r\n",
                kEndedIdle);
   }
@@ -250,8 +256,7 @@ void NodeSession::close() {
   closeLine(&line_);
   if (log_ >= 0) ::close(log_);
   log_ = -1;
-  std::printf("%s\n", callLogLine(logTimestamp(), node_, use_.address, use_.caller, began_, ended_).c_str());
-  std::fflush(stdout);
+  host_.calls.add(callLogLine(logTimestamp(), node_, use_.address, use_.caller, began_, ended_));
   // The door menu would free these at its next start on the node; a visit
   // that ended without it must not leave them to the next caller.
   Status s = releaseNodeDoors(host_.drives.files(), use_.doorsDir, node_);
@@ -268,7 +273,7 @@ void NodeSession::fromCaller() {
     hangUp(false);
     return;
   }
-  if (!typed.empty()) idleUntil_ = Clock::now() + std::chrono::minutes(host_.options.idleMinutes);
+  if (!typed.empty()) idleUntil_ = Clock::now() + idleLimit();
   if (!visiting_) {
     send(intake_.type(typed));
     if (intake_.done()) startVisit();

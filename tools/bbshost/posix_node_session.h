@@ -18,6 +18,7 @@
 #include "tools/bbshost/caller_link.h"
 #include "tools/bbshost/dos_drives.h"
 #include "tools/bbshost/host_options.h"
+#include "tools/bbshost/posix_call_log.h"
 #include "tools/bbshost/posix_child.h"
 #include "tools/bbshost/posix_node_pool.h"
 
@@ -29,6 +30,7 @@ struct NodeHost {
   const DosDrives& drives;  // where each node's batch starts; the host's files
   const ProgramFinder& findProgram;
   NodePool& pool;
+  CallLog& calls;
   int devNull;  // the programs' empty keyboard
 };
 
@@ -92,6 +94,7 @@ class NodeSession {
   // Tells the caller why and hangs up.
   void hangUpWith(const std::string& message, const char* how);
   std::string callerName() const;
+  Clock::duration idleLimit() const;
 
   NodeHost host_;
   std::unique_ptr<CallerLink> link_;
