@@ -2,6 +2,7 @@
 // and set up by VELSETUP, bbshost running the batch files VELSETUP wrote,
 // VELPORTA and sampledoor; local at a terminal and remote over loopback
 // telnet, under a chosen clock.
+#include "common/testing/file_size_limit.h"
 #include "tools/bbshost/demo_bbs_test_support.h"
 
 namespace vel {
@@ -290,6 +291,81 @@ TEST_F(DemoBbs, HangUpInsideALinuxDoor) {
   TelnetClient next(port);
   answerNames(next, 1, "bob", "smith");
   ASSERT_TRUE(next.waitFor(kPrompt)) << next.screen();
+  EXPECT_EQ(stopListener(), 0);
+}
+
+// A host stopped while a caller is in a door that one node at a time may
+// use: by SIGTERM it hangs the caller up and frees the door's lock itself;
+// killed by SIGKILL, the next host frees it when it starts. Either way the
+// next caller, on the other node, enters the door.
+TEST_F(DemoBbs, AStoppedHostLeavesNoDoorLocked) {
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGKILL");
+    int port = startListener();
+    {
+      TelnetClient a(port), b(port);
+      answerNames(a, 1, "jane", "doe");
+      ASSERT_TRUE(a.waitFor(kPrompt)) << a.screen();
+      answerNames(b, 2, "bob", "smith");
+      ASSERT_TRUE(b.waitFor(kPrompt)) << b.screen();
+      b.type("1\r\n");
+      ASSERT_TRUE(b.waitFor("Press any key to go back.\r\n")) << b.screen();
+      EXPECT_EQ(doors("VELLATCH"), blanks(33) + "ARENA OF DEATH" + blanks(19));
+      EXPECT_TRUE(exists("c/DOORS/RCTTY2.BAT"));
+      ::kill(host_->pid(), sig);
+      ASSERT_TRUE(host_->waitExit(20000));
+      EXPECT_TRUE(a.waitForClose());
+      EXPECT_TRUE(b.waitForClose());
+    }
+    if (sig == SIGTERM) {
+      EXPECT_EQ(host_->exitStatus(), 0);
+      EXPECT_EQ(doors("VELLATCH"), blanks(66));
+      EXPECT_FALSE(exists("c/DOORS/RCTTY2.BAT"));
+    }
+    port = startListener();
+    EXPECT_EQ(doors("VELLATCH"), blanks(66));
+    EXPECT_FALSE(exists("c/DOORS/RCTTY2.BAT"));
+    TelnetClient c(port);
+    answerNames(c, 1, "ann", "lee");
+    ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+    c.sinceMark();
+    c.type("1\r\n");
+    ASSERT_TRUE(c.waitFor("Press any key to go back.\r\n")) << c.screen();
+    EXPECT_EQ(c.sinceMark(), "1\r\f\r\nEntering ARENA OF DEATH" + blanks(19) +
+                                 "\r\n\r\nWelcome to the sample door, ANN LEE!\r\n"
+                                 "You have 55 minutes left; ANSI graphics off.\r\n"
+                                 "Press any key to go back.\r\n");
+    EXPECT_EQ(stopListener(), 0);
+  }
+}
+
+// Under a file-size limit the host's writes past it fail as on a full disk:
+// the node whose screen grows past it goes on, and so does the other node.
+TEST_F(DemoBbs, AFileSizeLimitIsAFullDiskNotTheHostsEnd) {
+  std::vector<std::string> argv = {bbshost_PATH, "--listen", "0", "--nodes", "2", "DOORS*.BAT"};
+  host_ = std::make_unique<ChildProcess>(ChildOptions{.argv = testing::underFileSizeLimit(40, argv),
+                                                      .dir = root_.file("c/RBBS"),
+                                                      .env = clockEnv(),
+                                                      .input = Stdio::kNull});
+  const std::string prefix = "listening on 127.0.0.1:";
+  ASSERT_TRUE(host_->waitFor("\n")) << host_->output();
+  const int port = std::atoi(host_->output().substr(prefix.size()).c_str());
+  TelnetClient a(port), b(port);
+  answerNames(a, 1, "jane", "doe");
+  ASSERT_TRUE(a.waitFor(kPrompt)) << a.screen();
+  answerNames(b, 2, "bob", "smith");
+  ASSERT_TRUE(b.waitFor(kPrompt)) << b.screen();
+  // Each relisting adds its screen to NODE2.LOG, which stops at 20 KB.
+  for (int i = 0; i < 30; ++i) {
+    b.type("R\r\n");
+    ASSERT_TRUE(b.waitFor(kPrompt)) << i;
+  }
+  EXPECT_EQ(rbbs("NODE2.LOG").size(), 40u * 512);
+  a.type("R\r\n");
+  ASSERT_TRUE(a.waitFor(kPrompt)) << a.screen();
+  b.type("E\r\n");
+  EXPECT_TRUE(b.waitForClose());
+  EXPECT_EQ(batchEnded(2), "E");
   EXPECT_EQ(stopListener(), 0);
 }
 
