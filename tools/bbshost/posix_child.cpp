@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,6 +17,20 @@
 #include "common/platform/posix_platform.h"
 
 namespace vel {
+namespace {
+
+struct rlimit gOwnDescriptorLimit;
+bool gDescriptorLimitRaised = false;
+
+}  // namespace
+
+void raiseDescriptorLimit() {
+  struct rlimit limit;
+  if (gDescriptorLimitRaised || ::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  gOwnDescriptorLimit = limit;
+  limit.rlim_cur = limit.rlim_max;
+  gDescriptorLimitRaised = ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
 
 Status startChild(const ChildSetup& setup, pid_t* pid) {
   if (setup.call.argv.empty()) return Status::failure(kBadFileName, setup.call.program);
@@ -48,7 +63,8 @@ Status startChild(const ChildSetup& setup, pid_t* pid) {
     }
     if (setup.ownSession && setup.lineControls && setup.lineFd >= 0)
       ::ioctl(kChildLineFd, TIOCSCTTY, 0);
-    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) ::signal(sig, SIG_DFL);
+    if (gDescriptorLimitRaised) ::setrlimit(RLIMIT_NOFILE, &gOwnDescriptorLimit);
+    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGXFSZ}) ::signal(sig, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -55,6 +55,11 @@ Status openNodeLine(NodeLine* line);
 void hangUpLine(NodeLine* line);
 void closeLine(NodeLine* line);
 
+// Raises this process's limit of open descriptors to its hard limit: a
+// listener holds four for every node (the caller's socket, the line's two
+// sides, the node's log). The programs it starts get the limit it had.
+void raiseDescriptorLimit();
+
 // The directory that holds the running program ("" when it cannot be told).
 std::string ownDirectory();
 

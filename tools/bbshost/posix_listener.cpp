@@ -216,6 +216,7 @@ void Listener::freeIdleNodes() {
 int Listener::run() {
   if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
   catchSignals({SIGCHLD, SIGINT, SIGTERM});
+  raiseDescriptorLimit();
   devNull_ = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   Status s = pool_.open(".", options_.nodeCount);
   if (!s.ok()) {

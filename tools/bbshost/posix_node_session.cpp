@@ -279,6 +279,7 @@ void NodeSession::fromCaller() {
     if (intake_.done()) startVisit();
   } else if (line_.master >= 0 && !ending_) {
     toLine_ += typed;
+    toLine();  // at once: the key's echo waits on it
   }
   if (link_) link_->flush();
 }
@@ -307,6 +308,7 @@ void NodeSession::toCaller() {
 }
 
 void NodeSession::toLine() {
+  if (toLine_.empty() || line_.master < 0) return;
   const ssize_t n = ::write(line_.master, toLine_.data(), toLine_.size());
   if (n > 0) toLine_.erase(0, static_cast<size_t>(n));
 }
