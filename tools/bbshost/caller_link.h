@@ -35,6 +35,9 @@ class CallerLink {
   // gone.
   virtual bool flush() = 0;
   virtual void close() = 0;
+  // For a link driven from elsewhere (inFd -1: a web server's): whether the
+  // caller's bytes or the caller's end are waiting for receive().
+  virtual bool hasNews() const { return false; }
   // The caller's address as the sysop reads it ("127.0.0.1", "::1"), or
   // what the connection is ("standard input") when it has none.
   virtual const std::string& address() const = 0;

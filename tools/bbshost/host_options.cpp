@@ -85,8 +85,11 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
                                         "--login-seconds", "--idle-minutes", "--per-address"};
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--ansi") {
-      caller.ansi = true;
+    if (a == "--ansi" || a == "--stdio" || a == "--telnet" || a == "--who") {
+      if (a == "--ansi") caller.ansi = true;
+      if (a == "--stdio") options->stdio = true;
+      if (a == "--telnet") options->telnet = true;
+      if (a == "--who") options->who = true;
       continue;
     }
     if (a.rfind("--", 0) != 0) {
@@ -111,6 +114,7 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
     if (a == "--node") {
       ok = wholeNumber(v, 1, 32767, &n);
       options->node = static_cast<int>(n);
+      options->nodeGiven = true;
     } else if (a == "--listen") {
       ok = listenValue(v, &options->listenAddress, &n);
       options->listenPort = static_cast<int>(n);
@@ -156,6 +160,21 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
       *error = "bad value for " + a + ": " + v;
       return false;
     }
+  }
+  if (options->who) {
+    if (args.size() != 1) {
+      *error = "--who takes nothing else";
+      return false;
+    }
+    return true;
+  }
+  if (options->telnet && !options->stdio) {
+    *error = "--telnet goes with --stdio";
+    return false;
+  }
+  if (options->stdio && options->listenPort >= 0) {
+    *error = "--stdio and --listen: one or the other";
+    return false;
   }
   if (options->batchFile.empty()) {
     *error = "no batch file named";

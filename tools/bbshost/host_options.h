@@ -13,7 +13,11 @@ namespace vel {
 
 struct HostOptions {
   CallerDetails caller;     // firstName/lastName empty unless given
-  int node = 1;             // the local visit's node
+  int node = 1;             // the local visit's node; with --stdio, the node wanted
+  bool nodeGiven = false;   // --node was given
+  bool stdio = false;       // --stdio: one caller on standard input and output
+  bool telnet = false;      // with --stdio: a socket that speaks telnet
+  bool who = false;         // --who: list the nodes in use
   std::string listenAddress = "127.0.0.1";  // numeric, IPv4 or IPv6
   int listenPort = -1;      // -1: a local visit; 0 takes a free port
   int nodeCount = 1;        // nodes of the listener

@@ -16,6 +16,20 @@
 
 namespace vel {
 
+namespace {
+
+// bbshost --who: the nodes in use by every host of this directory.
+int listNodesInUse() {
+  const std::vector<NodeUse> used = NodePool::nodesInUse(".");
+  if (used.empty()) std::printf("no node is in use\n");
+  for (const NodeUse& u : used)
+    std::printf("node %d  %s  since %s  from %s\n", u.node, u.caller.empty() ? "(giving a name)" : u.caller.c_str(),
+                u.since.c_str(), u.address.c_str());
+  return 0;
+}
+
+}  // namespace
+
 int runHost(const std::vector<std::string>& args) {
   HostOptions options;
   std::string error;
@@ -24,6 +38,7 @@ int runHost(const std::vector<std::string>& args) {
     standardError().writeLine(usageReminder(kHostInfo));
     return 2;
   }
+  if (options.who) return listNodesInUse();
   char drive = 'C';
   std::vector<std::string> directory;
   if (!startingDirectory(".", &drive, &directory).ok()) {
@@ -39,6 +54,7 @@ int runHost(const std::vector<std::string>& args) {
     return findProgram(word, dirs, program);
   };
   if (options.listenPort >= 0) return runListener(options, drives, finder);
+  if (options.stdio) return runStdio(options, drives, finder);
 
   auto screen = [](std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);

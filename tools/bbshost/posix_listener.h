@@ -1,5 +1,6 @@
-// The telnet listener: callers on one address, one node each from the node
-// pool, all served by one poll loop; and the signals that end the host.
+// The host's ways of taking callers: telnet callers on a listening address,
+// one caller on standard input and output (an SSH server's command, a socket
+// handed by systemd or inetd), and a local visit's programs.
 #ifndef VEL_TOOLS_BBSHOST_POSIX_LISTENER_H
 #define VEL_TOOLS_BBSHOST_POSIX_LISTENER_H
 
@@ -15,11 +16,15 @@ namespace vel {
 // Listens on options.listenAddress and listenPort, prints "listening on
 // ADDRESS:PORT" when ready and serves callers until SIGINT or SIGTERM,
 // which hang up every node, wait for their programs (killing any still
-// running kHangUpGrace later) and end it. The nodes 1..nodeCount are taken
-// from the pool file in the host's directory (the current one); the ones no
-// other host holds are freed first. Returns the exit status (0, or 1 when
-// it cannot listen or open the pool).
+// running kHangUpGrace later) and end it. Returns the exit status (0, or 1
+// when it cannot serve: the pool, a node's batch file, the address).
 int runListener(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram);
+
+// Serves the one caller on standard input and output (a terminal is set
+// raw while it lasts; with options.telnet it is a socket that speaks
+// telnet) on a node of the pool, and ends with the visit. A closed input,
+// SIGHUP, SIGINT or SIGTERM hangs the caller up. Returns the exit status.
+int runStdio(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram);
 
 // Runs one program of a local visit at the host's terminal and waits for it;
 // false once SIGINT or SIGTERM has reached the host (the batch stops there).

@@ -121,6 +121,21 @@ NodeUse NodePool::record(int node) const {
   return decodeNodeUse(node, n > 0 ? std::string_view(buf, static_cast<size_t>(n)) : std::string_view());
 }
 
+std::vector<NodeUse> NodePool::nodesInUse(const std::string& dir) {
+  std::vector<NodeUse> used;
+  const std::string path = dir + "/" + kNodePoolFileName;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return used;
+  NodePool pool;
+  pool.fd_ = fd;
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  pool.count_ = static_cast<int>(size / static_cast<off_t>(kNodeRecordSize));
+  pool.held_.assign(static_cast<size_t>(pool.count_), false);
+  for (int node = 1; node <= pool.count_; ++node)
+    if (pool.inUse(node)) used.push_back(pool.record(node));
+  return used;
+}
+
 bool NodePool::inUse(int node) const {
   if (holds(node)) return true;
   if (fd_ < 0 || node < 1) return false;

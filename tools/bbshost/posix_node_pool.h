@@ -55,6 +55,10 @@ class NodePool {
   // Whether some process (this one included) holds node.
   bool inUse(int node) const;
 
+  // The records of the nodes some host holds now, of the pool file in the
+  // Linux directory dir (none when there is no such file).
+  static std::vector<NodeUse> nodesInUse(const std::string& dir);
+
  private:
   bool lock(int node);
   void write(const NodeUse& use);

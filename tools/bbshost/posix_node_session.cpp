@@ -284,6 +284,11 @@ void NodeSession::fromCaller() {
   if (link_) link_->flush();
 }
 
+void NodeSession::serviceLink() {
+  if (link_ && link_->inFd() < 0 && link_->hasNews()) fromCaller();
+  if (!closed_ && link_ && link_->outFd() < 0 && link_->queued() > 0) toCaller();
+}
+
 void NodeSession::fromLine() {
   char buf[4096];
   for (;;) {

@@ -65,6 +65,8 @@ class NodeSession {
   void toCaller();    // the caller's descriptor takes more
   void fromLine();    // the pseudo-terminal has program output
   void toLine();      // the pseudo-terminal takes caller data
+  // For a link without descriptors: takes what it has for the session.
+  void serviceLink();
 
   // The next moment tick() has work to do; none when it has none.
   std::optional<Clock::time_point> deadline() const;
