@@ -64,23 +64,35 @@ inline std::string menuScreen(int minutesLeft) {
 // echo and suppress-go-ahead, and sees the data with the protocol taken out.
 class TelnetClient {
  public:
-  explicit TelnetClient(int port) {
-    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    struct sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      ADD_FAILURE() << "cannot connect to port " << port;
+  // Connects to port of a numeric IPv4 or IPv6 address.
+  explicit TelnetClient(int port, const std::string& address = "127.0.0.1") {
+    struct sockaddr_storage addr = {};
+    socklen_t len = 0;
+    if (address.find(':') != std::string::npos) {
+      auto& in6 = reinterpret_cast<sockaddr_in6&>(addr);
+      in6.sin6_family = AF_INET6;
+      in6.sin6_port = htons(static_cast<uint16_t>(port));
+      ::inet_pton(AF_INET6, address.c_str(), &in6.sin6_addr);
+      len = sizeof in6;
+    } else {
+      auto& in4 = reinterpret_cast<sockaddr_in&>(addr);
+      in4.sin_family = AF_INET;
+      in4.sin_port = htons(static_cast<uint16_t>(port));
+      ::inet_pton(AF_INET, address.c_str(), &in4.sin_addr);
+      len = sizeof in4;
+    }
+    socket_ = ::socket(addr.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(socket_, reinterpret_cast<sockaddr*>(&addr), len) != 0) {
+      ADD_FAILURE() << "cannot connect to " << address << " port " << port;
       ::close(socket_);
       socket_ = -1;
     }
-    static const telnet_telopt_t options[] = {
-        {TELNET_TELOPT_ECHO, TELNET_WONT, TELNET_DO},
-        {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-        {-1, 0, 0},
-    };
-    telnet_ = telnet_init(options, &TelnetClient::onEvent, 0, this);
+    initTelnet();
+  }
+  // A client on a socket already connected (a socket pair's end), which it
+  // takes over.
+  static std::unique_ptr<TelnetClient> onSocket(int socket) {
+    return std::unique_ptr<TelnetClient>(new TelnetClient(socket, true));
   }
   ~TelnetClient() {
     hangUp();
@@ -126,6 +138,15 @@ class TelnetClient {
       ssize_t w = ::send(c->socket_, ev->data.buffer, ev->data.size, MSG_NOSIGNAL);
       (void)w;
     }
+  }
+  TelnetClient(int socket, bool) : socket_(socket) { initTelnet(); }
+  void initTelnet() {
+    static const telnet_telopt_t options[] = {
+        {TELNET_TELOPT_ECHO, TELNET_WONT, TELNET_DO},
+        {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
+        {-1, 0, 0},
+    };
+    telnet_ = telnet_init(options, &TelnetClient::onEvent, 0, this);
   }
   bool readSome(int timeoutMs) {
     if (socket_ < 0) return false;
@@ -195,10 +216,10 @@ class DemoBbs : public ::testing::Test {
     argv.push_back(batch);
     host_ = std::make_unique<ChildProcess>(ChildOptions{
         .argv = argv, .dir = root_.file("c/RBBS"), .env = clockEnv(), .input = Stdio::kNull});
-    const std::string prefix = "listening on 127.0.0.1:";
     EXPECT_TRUE(host_->waitFor("\n")) << host_->output();
-    EXPECT_EQ(host_->output().rfind(prefix, 0), 0u) << host_->output();
-    return std::atoi(host_->output().substr(prefix.size()).c_str());
+    const std::string first = host_->output().substr(0, host_->output().find('\n'));
+    EXPECT_EQ(first.rfind("listening on ", 0), 0u) << host_->output();
+    return std::atoi(first.substr(first.rfind(':') + 1).c_str());
   }
   // SIGTERM to the host; its exit status (-1 when it did not end by itself).
   int stopListener() {

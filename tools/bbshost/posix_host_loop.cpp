@@ -73,8 +73,9 @@ std::string peerAddressOf(int socket) {
   return text;
 }
 
-HostLoop::HostLoop(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram)
-    : options_(options), drives_(drives), findProgram_(findProgram) {}
+HostLoop::HostLoop(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram,
+                   int callLogFd)
+    : options_(options), drives_(drives), findProgram_(findProgram), calls_(callLogFd) {}
 
 bool HostLoop::open() {
   Status s = pool_.open(".", options_.nodeCount);

@@ -37,7 +37,9 @@ class CallerSource {
 
 class HostLoop {
  public:
-  HostLoop(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram);
+  // The call log goes to callLogFd.
+  HostLoop(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram,
+           int callLogFd = 1);
 
   // Opens the node pool in the host's directory (the current one) for nodes
   // 1..options.nodeCount, checks that every node's batch file is there, and

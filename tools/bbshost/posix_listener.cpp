@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +24,12 @@ namespace {
 volatile sig_atomic_t localStops = 0;
 
 void onLocalStop(int) { localStops = localStops + 1; }
+
+// Whether two descriptors are one file (one terminal, one socket).
+bool sameFile(int a, int b) {
+  struct stat sa, sb;
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
 bool isSocket(int fd) {
   int type = 0;
@@ -97,7 +104,17 @@ int runListener(const HostOptions& options, const DosDrives& drives, const Progr
 }
 
 int runStdio(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram) {
-  HostLoop loop(options, drives, findProgram);
+  // Standard output is the caller's: the call log and the host's own
+  // messages go to standard error, or to the host's log file when that too
+  // is the caller's line (inetd, an SSH terminal).
+  if (sameFile(2, 0) || sameFile(2, 1)) {
+    const int log = ::open(kStdioLogFileName, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (log >= 0) {
+      ::dup2(log, 2);
+      ::close(log);
+    }
+  }
+  HostLoop loop(options, drives, findProgram, /*callLogFd=*/2);
   if (!loop.open()) return 1;
   if (options.telnet && !isSocket(0)) {
     standardError().writeLine("bbshost: --telnet: standard input is not a socket");

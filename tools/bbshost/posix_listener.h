@@ -20,10 +20,16 @@ namespace vel {
 // when it cannot serve: the pool, a node's batch file, the address).
 int runListener(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram);
 
+// The host's own log of a caller on standard input and output, when its
+// standard error is the caller's line as well.
+inline constexpr const char* kStdioLogFileName = "BBSHOST.LOG";
+
 // Serves the one caller on standard input and output (a terminal is set
 // raw while it lasts; with options.telnet it is a socket that speaks
 // telnet) on a node of the pool, and ends with the visit. A closed input,
-// SIGHUP, SIGINT or SIGTERM hangs the caller up. Returns the exit status.
+// SIGHUP, SIGINT or SIGTERM hangs the caller up. The call log line and the
+// host's messages go to standard error, or, when that is the caller's line
+// too, to BBSHOST.LOG in the host's directory. Returns the exit status.
 int runStdio(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram);
 
 // Runs one program of a local visit at the host's terminal and waits for it;

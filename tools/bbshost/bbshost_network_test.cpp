@@ -1,0 +1,177 @@
+// Callers from the network, through the engines a sysop runs: the listener on
+// an address of the sysop's choice, one host per connection under socket
+// activation, hosts of both kinds sharing one pool of nodes.
+#include <sys/socket.h>
+
+#include <set>
+
+#include "tools/bbshost/demo_bbs_test_support.h"
+
+namespace vel {
+namespace {
+
+// A port nobody listens on now.
+int freePort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  struct sockaddr_in addr = {};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(s);
+  return ntohs(addr.sin_port);
+}
+
+// The lines of a text whose lines end in LF.
+std::vector<std::string> lfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) lines.push_back(text.substr(at, end - at));
+  return lines;
+}
+
+class NetworkCallers : public DemoBbs {
+ protected:
+  // Nodes 3 and 4 as VELSETUP and velsample would lay them out.
+  void addNodesThreeAndFour() {
+    for (const char* node : {"3", "4"}) {
+      const std::string answers = testing::typedLines(
+          {"Y", node, std::string("DOORS") + node + ".BAT", "1", "Y", "ARENAS FOR THE BRAVE", "C:\\RBBS",
+           "MESSAGES", "4", "100", "VELMORA TEST BBS", "THE", "SYSOP", "THE", "SYSOP", "AUSTIN", "TX",
+           "C:\\DOORS", "100"},
+          "\n");
+      testing::runWithInput({.argv = {VELSETUP_PATH}, .dir = root_.file("c/DOORS"), .env = env_}, answers);
+      root_.write(std::string("c/DOORS/VELLIST") + node + ".DEF", doors("VELLIST1.DEF"));
+    }
+  }
+};
+
+TEST_F(NetworkCallers, TheListenerTakesTheAddressGiven) {
+  for (const std::string address : {"127.0.0.2", "::1"}) {
+    SCOPED_TRACE(address);
+    const std::string given = address.find(':') != std::string::npos ? "[" + address + "]" : address;
+    const int port = startListener({"--listen", given + ":0"});
+    const std::string first = host_->output().substr(0, host_->output().find('\n'));
+    EXPECT_EQ(first, "listening on " + given + ":" + std::to_string(port));
+    {
+      TelnetClient c(port, address);
+      answerNames(c, 1, "jane", "doe");
+      ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+      c.type("E\r\n");
+      ASSERT_TRUE(c.waitForClose());
+    }
+    EXPECT_EQ(batchEnded(1), "E");
+    // From 127.0.0.2 a caller's address is 127.0.0.1, as the kernel sends it.
+    const std::string from = address == "::1" ? address : "127.0.0.1";
+    EXPECT_NE(host_->output().find("  node 1  " + from + "  JANE DOE  "), std::string::npos) << host_->output();
+    // Not on 127.0.0.1 too.
+    if (address == "127.0.0.2") {
+      const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+      struct sockaddr_in addr = {};
+      addr.sin_family = AF_INET;
+      addr.sin_port = htons(static_cast<uint16_t>(port));
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      EXPECT_NE(::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+      ::close(s);
+    }
+    EXPECT_EQ(stopListener(), 0);
+  }
+}
+
+// systemd's socket activation with Accept=yes (and inetd) starts one host
+// for each connection, the connected socket its standard input and output.
+TEST_F(NetworkCallers, OneHostPerConnectionUnderSocketActivation) {
+  const int port = freePort();
+  ChildProcess activator(ChildOptions{
+      .argv = {"/usr/bin/systemd-socket-activate", "--inetd", "-a", "-l", "127.0.0.1:" + std::to_string(port), "-E",
+               "VEL_DRIVE_C=" + root_.file("c"), "-E", "LD_PRELOAD=" + faketimeLibrary(), "-E",
+               std::string("FAKETIME=@") + kMoment, bbshost_PATH, "--stdio", "--telnet", "--nodes", "2",
+               "DOORS*.BAT"},
+      .dir = root_.file("c/RBBS"),
+      .input = Stdio::kNull});
+  ASSERT_TRUE(activator.waitFor("Listening on")) << activator.output();
+  for (const int node : {1, 1}) {
+    TelnetClient c(port);
+    answerNames(c, node, "jane", "doe");
+    ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+    EXPECT_EQ(c.sinceMark(), "jane\r\nLast name: doe\r\n" + menuScreen(55));
+    c.type("7\r\n");
+    ASSERT_TRUE(c.waitFor("Press any key to go back.\r\n")) << c.screen();
+    c.type("x");
+    ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+    c.type("E\r\n");
+    ASSERT_TRUE(c.waitForClose()) << c.screen();
+  }
+  // The socket is each host's standard output; its standard error, which
+  // systemd gives the journal, has the line of each call.
+  for (int call = 1; call <= 2; ++call) {
+    ASSERT_TRUE(activator.waitFor("  node 1  127.0.0.1  JANE DOE  from 21:05:00  E\n")) << activator.output();
+  }
+  EXPECT_FALSE(exists("c/RBBS/BBSHOST.LOG"));
+}
+
+// Eight hosts each with one caller on standard input and a listener share
+// nodes 1 to 4: never two callers on one node, the ones left over told that
+// every node is busy, --who naming who is where, and the node of a host
+// that is killed free again at once.
+TEST_F(NetworkCallers, HostsShareOnePoolOfNodes) {
+  addNodesThreeAndFour();
+  const int port = startListener({"--nodes", "4"});
+  TelnetClient telnet(port);
+  answerNames(telnet, 1, "jane", "doe");
+  ASSERT_TRUE(telnet.waitFor(kPrompt)) << telnet.screen();
+
+  auto stdioHost = [&](int k) {
+    return std::make_unique<ChildProcess>(ChildOptions{
+        .argv = {bbshost_PATH, "--stdio", "--nodes", "4", "--first", "CALLER", "--last", std::to_string(k),
+                 "DOORS*.BAT"},
+        .dir = root_.file("c/RBBS"),
+        .env = clockEnv()});
+  };
+  std::vector<std::unique_ptr<ChildProcess>> hosts;
+  std::set<int> nodes;
+  std::map<int, ChildProcess*> onNode;
+  int busy = 0;
+  for (int k = 1; k <= 8; ++k) {
+    hosts.push_back(stdioHost(k));
+    ChildProcess& h = *hosts.back();
+    ASSERT_TRUE(h.waitFor("\r\n")) << h.output();
+    if (h.output().rfind("All nodes are busy. Please call again later.\r\n", 0) == 0) {
+      ++busy;
+      ASSERT_TRUE(h.waitExit());
+      EXPECT_EQ(h.exitStatus(), 0);
+      continue;
+    }
+    ASSERT_TRUE(h.waitFor(kPrompt)) << h.output();
+    const size_t at = h.output().find(", node ");
+    ASSERT_NE(at, std::string::npos) << h.output();
+    const int node = std::atoi(h.output().c_str() + at + 7);
+    EXPECT_TRUE(nodes.insert(node).second) << "node " << node << " twice";
+    onNode[node] = &h;
+  }
+  EXPECT_EQ(nodes, (std::set<int>{2, 3, 4}));
+  EXPECT_EQ(busy, 5);
+
+  const testing::ProgramResult who = testing::runWithInput({.argv = {bbshost_PATH, "--who"}, .dir = root_.file("c/RBBS")}, "");
+  EXPECT_EQ(who.exitStatus, 0);
+  const std::vector<std::string> lines = lfLines(who.output);
+  ASSERT_EQ(lines.size(), 4u) << who.output;
+  EXPECT_EQ(lines[0], "node 1  JANE DOE  since 1990-01-15 21:05:00  from 127.0.0.1");
+  for (int node = 2; node <= 4; ++node) {
+    EXPECT_EQ(lines[static_cast<size_t>(node - 1)].rfind("node " + std::to_string(node) + "  CALLER ", 0), 0u)
+        << lines[static_cast<size_t>(node - 1)];
+    EXPECT_NE(lines[static_cast<size_t>(node - 1)].find("  from standard input"), std::string::npos);
+  }
+
+  // The host of node 3 is killed: node 3 is free for the next one.
+  ::kill(onNode[3]->pid(), SIGKILL);
+  ASSERT_TRUE(onNode[3]->waitExit());
+  auto next = stdioHost(9);
+  ASSERT_TRUE(next->waitFor(kPrompt)) << next->output();
+  EXPECT_NE(next->output().find("VELMORA TEST BBS, node 3\r\n"), std::string::npos) << next->output();
+  EXPECT_EQ(stopListener(), 0);
+}
+
+}  // namespace
+}  // namespace vel
