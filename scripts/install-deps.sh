@@ -3,7 +3,7 @@
 # "install-deps.sh fuzz" adds clang's libFuzzer runtime (fuzz/run.sh).
 set -euo pipefail
 packages=(cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev faketime tmux man-db groff-base libtelnet-dev zlib1g-dev telnet systemd)
+          libncurses-dev faketime tmux man-db groff-base libtelnet-dev zlib1g-dev telnet systemd openssh-server openssh-client)
 [ "${1:-}" = fuzz ] && packages+=(libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 // an address of the sysop's choice, one host per connection under socket
 // activation, hosts of both kinds sharing one pool of nodes.
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -171,6 +172,62 @@ TEST_F(NetworkCallers, HostsShareOnePoolOfNodes) {
   ASSERT_TRUE(next->waitFor(kPrompt)) << next->output();
   EXPECT_NE(next->output().find("VELMORA TEST BBS, node 3\r\n"), std::string::npos) << next->output();
   EXPECT_EQ(stopListener(), 0);
+}
+
+// A real OpenSSH server, started here on 127.0.0.1 with its own host key and
+// configuration, runs the host for each caller through ForceCommand (as the
+// manual's sshd_config lines do); an ssh client with a key reaches the menu
+// and a door. The caller's terminal is standard input, output and error:
+// the host's log of the call is BBSHOST.LOG.
+TEST_F(NetworkCallers, SshCallersThroughOpenSsh) {
+  if (::geteuid() != 0) GTEST_SKIP() << "sshd switches to the caller's account only as root";
+  if (!std::filesystem::exists("/usr/sbin/sshd")) GTEST_SKIP() << "no /usr/sbin/sshd (Debian's openssh-server)";
+  std::filesystem::create_directories("/run/sshd");  // its privilege separation directory
+  const std::string dir = root_.file("ssh");
+  std::filesystem::create_directories(dir);
+  for (const char* key : {"hostkey", "callerkey"})
+    ASSERT_EQ(testing::runWithInput({.argv = {"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", dir + "/" + key}}, "")
+                  .exitStatus,
+              0);
+  root_.write("ssh/authorized_keys", root_.read("ssh/callerkey.pub"));
+  const int port = freePort();
+  root_.write("ssh/sshd_config",
+              "Port " + std::to_string(port) + "\nListenAddress 127.0.0.1\nHostKey " + dir + "/hostkey\nPidFile " + dir +
+                  "/sshd.pid\nAuthorizedKeysFile " + dir +
+                  "/authorized_keys\nPasswordAuthentication no\nKbdInteractiveAuthentication no\n"
+                  "PubkeyAuthentication yes\nUsePAM no\nStrictModes no\nPermitRootLogin prohibit-password\n"
+                  "ForceCommand cd " + root_.file("c/RBBS") + " && exec env VEL_DRIVE_C=" + root_.file("c") +
+                  " LD_PRELOAD=" + faketimeLibrary() + " FAKETIME='@" + kMoment + "' " + bbshost_PATH +
+                  " --stdio --nodes 2 'DOORS*.BAT'\n");
+  ChildProcess sshd(ChildOptions{.argv = {"/usr/sbin/sshd", "-D", "-e", "-f", dir + "/sshd_config"}, .input = Stdio::kNull});
+  ASSERT_TRUE(sshd.waitFor("Server listening on 127.0.0.1 port")) << sshd.output();
+  ChildProcess ssh(ChildOptions{.argv = {"/usr/bin/ssh", "-tt", "-i", dir + "/callerkey", "-p", std::to_string(port), "-o",
+                                         "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null", "-o",
+                                         "BatchMode=yes", "-o", "LogLevel=ERROR", "root@127.0.0.1"},
+                                .input = Stdio::kTerminal,
+                                .output = Stdio::kTerminal});
+  ASSERT_TRUE(ssh.waitFor("First name: ")) << ssh.output() << sshd.output();
+  ssh.type("jane\r");
+  ASSERT_TRUE(ssh.waitFor("Last name: ")) << ssh.output();
+  ssh.type("doe\r");
+  ASSERT_TRUE(ssh.waitFor(kPrompt)) << ssh.output();
+  EXPECT_NE(ssh.output().find("VELMORA TEST BBS, node 1\r\n\r\nFirst name: jane\r\nLast name: doe\r\n" + menuScreen(55)),
+            std::string::npos)
+      << ssh.output();
+  ssh.type("7\r");
+  ASSERT_TRUE(ssh.waitFor("Press any key to go back.\r\n")) << ssh.output();
+  EXPECT_EQ(doors("NODE1/DOOR32.SYS"), testing::crlf({"0", "0", "9600", "VELPORTA 4.0", "0", "JANE DOE", "JANE DOE",
+                                                     "50", "55", "0", "1"}));
+  ssh.type("x");
+  ASSERT_TRUE(ssh.waitFor("Back to the doors.\r\n")) << ssh.output();
+  ASSERT_TRUE(ssh.waitFor(kPrompt)) << ssh.output();
+  ssh.type("E\r");
+  ASSERT_TRUE(ssh.waitExit(20000)) << ssh.output();
+  for (int i = 0; i < 100 && lfLines(rbbs("BBSHOST.LOG")).empty(); ++i) ::usleep(50000);
+  const std::vector<std::string> log = lfLines(rbbs("BBSHOST.LOG"));
+  ASSERT_EQ(log.size(), 1u) << rbbs("BBSHOST.LOG");
+  EXPECT_EQ(log[0].substr(19), "  node 1  127.0.0.1  JANE DOE  from 21:05:00  E");
+  sshd.kill();
 }
 
 }  // namespace
