@@ -96,7 +96,7 @@ TEST_F(NetworkCallers, OneHostPerConnectionUnderSocketActivation) {
     TelnetClient c(port);
     answerNames(c, node, "jane", "doe");
     ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
-    EXPECT_EQ(c.sinceMark(), "jane\r\nLast name: doe\r\n" + menuScreen(55));
+    EXPECT_EQ(c.sinceMark(), menuScreen(55));
     c.type("7\r\n");
     ASSERT_TRUE(c.waitFor("Press any key to go back.\r\n")) << c.screen();
     c.type("x");
@@ -174,6 +174,55 @@ TEST_F(NetworkCallers, HostsShareOnePoolOfNodes) {
   EXPECT_EQ(stopListener(), 0);
 }
 
+// A typed name is claimed with a password: the next caller who types it is
+// asked for that password, three tries with a pause after each wrong one,
+// and the sysop's level for the name is the caller's.
+TEST_F(NetworkCallers, ANameIsClaimedWithAPassword) {
+  const int port = startListener();
+  {
+    TelnetClient c(port);
+    answerNames(c, 1, "jane", "doe");
+    ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+    c.type("E\r\n");
+    ASSERT_TRUE(c.waitForClose());
+  }
+  EXPECT_EQ(batchEnded(1), "E");
+  {
+    TelnetClient c(port);
+    ASSERT_TRUE(c.waitFor("First name: "));
+    c.sinceMark();
+    c.type("JANE\r\nDoe\r\n");
+    const auto before = std::chrono::steady_clock::now();
+    for (const char* wrong : {"secret\r\n", "S3CRET\r\n", "s3cret \r\n"}) {
+      ASSERT_TRUE(c.waitFor("Password: ")) << c.screen();
+      c.type(wrong);
+    }
+    ASSERT_TRUE(c.waitForClose()) << c.screen();
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::seconds(4));  // two pauses of 2 s
+    EXPECT_EQ(c.sinceMark(),
+              "JANE\r\nLast name: Doe\r\nPassword: ******\r\nWrong password.\r\nPassword: ******\r\n"
+              "Wrong password.\r\nPassword: *******\r\nWrong password. Goodbye.\r\n");
+  }
+  EXPECT_EQ(batchEnded(1), "wrong password");
+  EXPECT_EQ(testing::runWithInput({.argv = {bbshost_PATH, "--set-level", "jane doe", "80"}, .dir = root_.file("c/RBBS")},
+                                  "")
+                .output,
+            "JANE DOE: security level 80, minutes the host's\n");
+  {
+    TelnetClient c(port);
+    answerNames(c, 1, "jane", "doe");
+    ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+    EXPECT_NE(c.screen().find("= SEC LVL: 80 "), std::string::npos) << c.screen();
+  }
+  EXPECT_EQ(batchEnded(1), "hang-up");
+  const std::string book = rbbs("BBSHOST.PWD");
+  EXPECT_EQ(book.find(kPassword), std::string::npos);
+  EXPECT_EQ(book.rfind("JANE DOE\t$y$", 0), 0u) << book;
+  EXPECT_EQ(std::filesystem::status(root_.file("c/RBBS/BBSHOST.PWD")).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(stopListener(), 0);
+}
+
 // A real OpenSSH server, started here on 127.0.0.1 with its own host key and
 // configuration, runs the host for each caller through ForceCommand (as the
 // manual's sshd_config lines do); an ssh client with a key reaches the menu
@@ -210,8 +259,15 @@ TEST_F(NetworkCallers, SshCallersThroughOpenSsh) {
   ssh.type("jane\r");
   ASSERT_TRUE(ssh.waitFor("Last name: ")) << ssh.output();
   ssh.type("doe\r");
+  ASSERT_TRUE(ssh.waitFor("New password: ")) << ssh.output();
+  ssh.type(kPassword + "\r");
+  ASSERT_TRUE(ssh.waitFor("Again: ")) << ssh.output();
+  ssh.type(kPassword + "\r");
   ASSERT_TRUE(ssh.waitFor(kPrompt)) << ssh.output();
-  EXPECT_NE(ssh.output().find("VELMORA TEST BBS, node 1\r\n\r\nFirst name: jane\r\nLast name: doe\r\n" + menuScreen(55)),
+  EXPECT_NE(ssh.output().find("VELMORA TEST BBS, node 1\r\n\r\nFirst name: jane\r\nLast name: doe\r\n"
+                              "This name is new here: choose a password to claim it.\r\nNew password: ******\r\n"
+                              "Again: ******\r\n" +
+                              menuScreen(55)),
             std::string::npos)
       << ssh.output();
   ssh.type("7\r");

@@ -14,7 +14,7 @@ TEST_F(DemoBbs, RemoteVisitOverTelnet) {
     TelnetClient c(port);
     answerNames(c, 1, "jane", "doe");
     ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
-    EXPECT_EQ(c.sinceMark(), "jane\r\nLast name: doe\r\n" + menuScreen(55));
+    EXPECT_EQ(c.sinceMark(), menuScreen(55));
     c.type("1\r\n");
     ASSERT_TRUE(c.waitFor("Press any key to go back.\r\n")) << c.screen();
     EXPECT_EQ(c.sinceMark(), "1\r\f\r\nEntering ARENA OF DEATH" + blanks(19) +

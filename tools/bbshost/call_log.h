@@ -14,6 +14,7 @@ inline constexpr const char* kEndedTimeUp = "time up";
 inline constexpr const char* kEndedHangUp = "hang-up";
 inline constexpr const char* kEndedIdle = "idle";
 inline constexpr const char* kEndedLogin = "login time up";
+inline constexpr const char* kEndedPassword = "wrong password";
 inline constexpr const char* kEndedStopped = "host stopped";
 inline constexpr const char* kEndedRunaway = "batch ran away";
 inline constexpr const char* kEndedFailure = "node failure";

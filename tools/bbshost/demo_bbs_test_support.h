@@ -253,13 +253,27 @@ class DemoBbs : public ::testing::Test {
   std::unique_ptr<ChildProcess> host_;
 };
 
-// The greeting before the name questions, and the questions answered.
+// Every caller's password in the tests.
+inline const std::string kPassword = "s3cret";
+
+// The greeting before the name questions, and the questions answered: the
+// names, then the password of a name claimed before, or a new one typed
+// twice. The mark is set after the password's line.
 inline void answerNames(TelnetClient& c, int node, const std::string& first, const std::string& last) {
   ASSERT_TRUE(c.waitFor("First name: ")) << c.screen();
   EXPECT_EQ(c.sinceMark(), "\r\nVELMORA TEST BBS, node " + std::to_string(node) + "\r\n\r\nFirst name: ");
   c.type(first + "\r\n");
   ASSERT_TRUE(c.waitFor("Last name: ")) << c.screen();
   c.type(last + std::string("\r\0", 2));
+  ASSERT_TRUE(c.waitFor("assword: ")) << c.screen();
+  const bool claiming = c.screen().rfind("New password: ") + 14 == c.screen().size();
+  c.type(kPassword + "\r\n");
+  if (claiming) {
+    ASSERT_TRUE(c.waitFor("Again: ")) << c.screen();
+    c.type(kPassword + "\r\n");
+  }
+  ASSERT_TRUE(c.waitFor(std::string(kPassword.size(), '*') + "\r\n")) << c.screen();
+  c.sinceMark();
 }
 
 }  // namespace vel

@@ -1,6 +1,8 @@
 // bbshost's command line.
 #include "tools/bbshost/host_options.h"
 
+#include "common/plain_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
@@ -100,6 +102,19 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
       options->batchFile = a;
       continue;
     }
+    if (a == "--set-level" || a == "--set-minutes") {
+      // NAME N: a claimed name, as the host keeps it, and the number.
+      long n = 0;
+      if (i + 2 >= args.size() || cleanName(args[i + 1]).empty() ||
+          !wholeNumber(args[i + 2], 0, 32767, &n)) {
+        *error = a + " takes a name and a whole number";
+        return false;
+      }
+      options->setName = upperCase(trim(args[i + 1]));
+      (a == "--set-level" ? options->setLevel : options->setMinutes) = static_cast<int>(n);
+      i += 2;
+      continue;
+    }
     if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued)) {
       *error = "unknown option " + a;
       return false;
@@ -161,9 +176,9 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
       return false;
     }
   }
-  if (options->who) {
-    if (args.size() != 1) {
-      *error = "--who takes nothing else";
+  if (options->who || !options->setName.empty()) {
+    if (options->who ? args.size() != 1 : !options->batchFile.empty()) {
+      *error = std::string(options->who ? "--who" : "--set-level and --set-minutes") + " take nothing else";
       return false;
     }
     return true;

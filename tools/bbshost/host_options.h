@@ -18,6 +18,10 @@ struct HostOptions {
   bool stdio = false;       // --stdio: one caller on standard input and output
   bool telnet = false;      // with --stdio: a socket that speaks telnet
   bool who = false;         // --who: list the nodes in use
+  bool passwords = true;    // a typed name is claimed with a password
+  std::string setName;      // --set-level/--set-minutes NAME N: the name
+  int setLevel = -1;        // and the level or minutes to set (-1: not this one)
+  int setMinutes = -1;
   std::string listenAddress = "127.0.0.1";  // numeric, IPv4 or IPv6
   int listenPort = -1;      // -1: a local visit; 0 takes a free port
   int nodeCount = 1;        // nodes of the listener

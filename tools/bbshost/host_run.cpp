@@ -12,6 +12,7 @@
 #include "tools/bbshost/posix_child.h"
 #include "tools/bbshost/posix_drive_map.h"
 #include "tools/bbshost/posix_node_pool.h"
+#include "tools/bbshost/posix_password_book.h"
 #include "tools/bbshost/posix_listener.h"
 
 namespace vel {
@@ -28,6 +29,24 @@ int listNodesInUse() {
   return 0;
 }
 
+// bbshost --set-level NAME N, --set-minutes NAME N: the sysop's change of a
+// claimed name's account in the password book of this directory.
+int setAccount(const HostOptions& options) {
+  FilePasswordBook book(".");
+  Status s;
+  if (options.setLevel != -1 || options.setMinutes == -1) s = book.setLevel(options.setName, options.setLevel);
+  if (s.ok() && options.setMinutes != -1) s = book.setMinutes(options.setName, options.setMinutes);
+  if (!s.ok()) {
+    standardError().writeLine(failureLine("bbshost", s));
+    return 1;
+  }
+  const CallerAccount a = book.lookup(options.setName);
+  std::printf("%s: security level %s, minutes %s\n", options.setName.c_str(),
+              a.securityLevel >= 0 ? std::to_string(a.securityLevel).c_str() : "the host's",
+              a.minutesLeft >= 0 ? std::to_string(a.minutesLeft).c_str() : "the host's");
+  return 0;
+}
+
 }  // namespace
 
 int runHost(const std::vector<std::string>& args) {
@@ -39,6 +58,7 @@ int runHost(const std::vector<std::string>& args) {
     return 2;
   }
   if (options.who) return listNodesInUse();
+  if (!options.setName.empty()) return setAccount(options);
   char drive = 'C';
   std::vector<std::string> directory;
   if (!startingDirectory(".", &drive, &directory).ok()) {

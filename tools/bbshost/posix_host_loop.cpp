@@ -75,7 +75,7 @@ std::string peerAddressOf(int socket) {
 
 HostLoop::HostLoop(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram,
                    int callLogFd)
-    : options_(options), drives_(drives), findProgram_(findProgram), calls_(callLogFd) {}
+    : options_(options), drives_(drives), findProgram_(findProgram), book_("."), calls_(callLogFd) {}
 
 bool HostLoop::open() {
   Status s = pool_.open(".", options_.nodeCount);
@@ -131,7 +131,9 @@ int HostLoop::admit(const std::string& address, std::string* refusal, int wanted
 void HostLoop::start(std::unique_ptr<CallerLink> link, int node) {
   const std::string address = link->address();
   ++perAddress_[address];
-  sessions_.emplace_back(NodeHost{options_, drives_, findProgram_, pool_, calls_, devNull_}, std::move(link), node);
+  sessions_.emplace_back(
+      NodeHost{options_, drives_, findProgram_, pool_, calls_, devNull_, options_.passwords ? &book_ : nullptr},
+      std::move(link), node);
   addressOf_[&sessions_.back()] = address;
   sessions_.back().begin();
 }
@@ -178,7 +180,7 @@ int HostLoop::run(bool endWhenIdle, bool hangUpStops) {
   raiseDescriptorLimit();
   devNull_ = ::open("/dev/null", O_RDWR | O_CLOEXEC);
 
-  enum Kind { kSignal, kSource, kCallerIn, kCallerOut, kLine, kCallLog };
+  enum Kind { kSignal, kSource, kCallerIn, kCallerOut, kLine, kCallLog, kWork };
   std::vector<struct pollfd> fds;
   std::vector<std::pair<Kind, NodeSession*>> owners;
   std::vector<std::pair<size_t, size_t>> sourceFds;  // first, count of each source
@@ -232,6 +234,10 @@ int HostLoop::run(bool endWhenIdle, bool hangUpStops) {
         fds.push_back({session.lineMaster(), session.lineEvents(), 0});
         owners.push_back({kLine, &session});
       }
+      if (session.workFd() >= 0) {
+        fds.push_back({session.workFd(), POLLIN, 0});
+        owners.push_back({kWork, &session});
+      }
     }
     if (::poll(fds.data(), fds.size(), pollTimeout()) < 0) {
       if (errno == EINTR) continue;
@@ -273,6 +279,9 @@ int HostLoop::run(bool endWhenIdle, bool hangUpStops) {
         case kCallerOut:
           if (session->callerOut() != fds[i].fd) break;
           if (got & (POLLOUT | POLLHUP | POLLERR)) session->toCaller();
+          break;
+        case kWork:
+          if (session->workFd() == fds[i].fd) session->workDone();
           break;
         case kLine:
           if (session->lineMaster() != fds[i].fd) break;

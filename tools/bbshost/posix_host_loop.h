@@ -16,6 +16,7 @@
 #include "tools/bbshost/posix_call_log.h"
 #include "tools/bbshost/posix_node_pool.h"
 #include "tools/bbshost/posix_node_session.h"
+#include "tools/bbshost/posix_password_book.h"
 
 namespace vel {
 
@@ -75,6 +76,7 @@ class HostLoop {
   const HostOptions& options_;
   const DosDrives& drives_;
   const ProgramFinder& findProgram_;
+  FilePasswordBook book_;
   NodePool pool_;
   CallLog calls_;
   std::vector<std::unique_ptr<CallerSource>> sources_;

@@ -59,7 +59,7 @@ bool isDoorMenu(const std::string& program) {
 
 NodeSession::NodeSession(const NodeHost& host, std::unique_ptr<CallerLink> link, int node)
     : host_(host), link_(std::move(link)), node_(node),
-      intake_(host.options.caller.firstName, host.options.caller.lastName) {}
+      intake_(host.options.caller.firstName, host.options.caller.lastName, host.book) {}
 
 NodeSession::~NodeSession() { close(); }
 
@@ -104,7 +104,7 @@ void NodeSession::begin() {
   send("\r\n" + cleanCallerText(host_.options.caller.bbsName, kBbsNameWidth) + ", node " +
        std::to_string(node_) + "\r\n\r\n");
   const std::string prompt = intake_.begin();
-  if (prompt.empty()) {
+  if (intake_.done()) {
     startVisit();
   } else {
     send(prompt);
@@ -118,6 +118,9 @@ void NodeSession::startVisit() {
   CallerDetails caller = host_.options.caller;
   caller.firstName = intake_.firstName();
   caller.lastName = intake_.lastName();
+  // What the sysop set for a claimed name.
+  if (intake_.account().securityLevel >= 0) caller.securityLevel = intake_.account().securityLevel;
+  if (intake_.account().minutesLeft >= 0) caller.minutesLeft = intake_.account().minutesLeft;
   use_.caller = callerName();
   host_.pool.update(use_);
   FileSystem& fs = host_.drives.files();
@@ -199,12 +202,18 @@ std::optional<NodeSession::Clock::time_point> NodeSession::deadline() const {
     if (!first || at < *first) first = at;
   };
   if (loginUntil_) consider(*loginUntil_);
+  if (pausedUntil_) consider(*pausedUntil_);
   if (!callerGone_ && !closed_) consider(idleUntil_);
   if (program_ > 0 && killAt_) consider(*killAt_);
   return first;
 }
 
 void NodeSession::tick(Clock::time_point now) {
+  if (pausedUntil_ && now >= *pausedUntil_) {
+    pausedUntil_.reset();
+    send(intake_.resume());
+    if (link_) link_->flush();
+  }
   if (loginUntil_ && now >= *loginUntil_) {
     loginUntil_.reset();
     hangUpWith("\r\nThe time to give your name is up. Goodbye.\r\n", kEndedLogin);
@@ -276,11 +285,34 @@ void NodeSession::fromCaller() {
   if (!typed.empty()) idleUntil_ = Clock::now() + idleLimit();
   if (!visiting_) {
     send(intake_.type(typed));
-    if (intake_.done()) startVisit();
+    startWork();
   } else if (line_.master >= 0 && !ending_) {
     toLine_ += typed;
     toLine();  // at once: the key's echo waits on it
   }
+  if (link_) link_->flush();
+}
+
+void NodeSession::startWork() {
+  if (intake_.pending() != CallerIntake::Pending::kNone) {
+    if (work_.fd() < 0 && !work_.start(*host_.book, intake_.pending() == CallerIntake::Pending::kClaim,
+                                       intake_.bookName(), intake_.pendingPassword())) {
+      send(intake_.pending() == CallerIntake::Pending::kClaim ? intake_.claimed(false) : intake_.checked(false));
+    }
+    if (work_.fd() >= 0) return;
+  }
+  if (intake_.paused() && !pausedUntil_) pausedUntil_ = Clock::now() + kPasswordPause;
+  if (intake_.refused()) {
+    hangUpWith("", kEndedPassword);
+    return;
+  }
+  if (intake_.done() && !visiting_) startVisit();
+}
+
+void NodeSession::workDone() {
+  const bool outcome = work_.finish();
+  send(intake_.pending() == CallerIntake::Pending::kClaim ? intake_.claimed(outcome) : intake_.checked(outcome));
+  startWork();
   if (link_) link_->flush();
 }
 

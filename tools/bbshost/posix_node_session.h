@@ -18,6 +18,7 @@
 #include "tools/bbshost/caller_link.h"
 #include "tools/bbshost/dos_drives.h"
 #include "tools/bbshost/host_options.h"
+#include "tools/bbshost/posix_password_book.h"
 #include "tools/bbshost/posix_call_log.h"
 #include "tools/bbshost/posix_child.h"
 #include "tools/bbshost/posix_node_pool.h"
@@ -31,8 +32,12 @@ struct NodeHost {
   const ProgramFinder& findProgram;
   NodePool& pool;
   CallLog& calls;
-  int devNull;  // the programs' empty keyboard
+  int devNull;              // the programs' empty keyboard
+  FilePasswordBook* book;   // the callers' claimed names; nullptr: none asked
 };
+
+// The pause after a wrong password, in which no key is taken.
+inline constexpr std::chrono::seconds kPasswordPause{2};
 
 // How long a node's program may go on after its caller has hung up before
 // it is killed: a door that neither takes SIGHUP nor notices the hang-up on
@@ -67,6 +72,10 @@ class NodeSession {
   void toLine();      // the pseudo-terminal takes caller data
   // For a link without descriptors: takes what it has for the session.
   void serviceLink();
+  // The password work's descriptor to poll for its outcome (-1: none), and
+  // its outcome.
+  int workFd() const { return work_.fd(); }
+  void workDone();
 
   // The next moment tick() has work to do; none when it has none.
   std::optional<Clock::time_point> deadline() const;
@@ -111,6 +120,10 @@ class NodeSession {
   std::string began_;   // the time of the connection
   const char* ended_ = nullptr;  // how the call ended, once known
   std::optional<Clock::time_point> loginUntil_;
+  std::optional<Clock::time_point> pausedUntil_;  // after a wrong password
+  PasswordWork work_;
+  // Starts what the intake asks of the password book.
+  void startWork();
   Clock::time_point idleUntil_;
   std::optional<Clock::time_point> killAt_;  // of the running program
   bool callerGone_ = false;  // the caller has hung up (or the host stops)
