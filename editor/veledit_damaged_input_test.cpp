@@ -116,12 +116,12 @@ TEST(VeleditDamagedInput, DamagedFilesAnswersAndDisks) {
       {"a full disk during an add", {{"VELLIST1.DEF", doors(5)}}, "1\r2\r\rNEW\x1bOP", 1,
        "ERROR:  61 \r\nIN LINE:  0 \r\nVELEDIT: VELLIST1.DEF: disk full (File too large)\n",
        {{"VELLIST1.DEF", doors(5)}}, 1},
-      // The nine doors left need 936 bytes of TE$$.MP.
+      // The nine doors left need 936 bytes of TE$$1.MP.
       {"a full disk during a delete", {{"VELLIST1.DEF", doors(10)}}, "1\r3\r1\ry\r", 1,
-       "ERROR:  61 \r\nIN LINE:  0 \r\nVELEDIT: TE$$.MP: disk full (File too large)\n",
+       "ERROR:  61 \r\nIN LINE:  0 \r\nVELEDIT: TE$$1.MP: disk full (File too large)\n",
        {{"VELLIST1.DEF", doors(10)}}, 1},
-      {"a full disk during a sort", {{"VELLIST1.DEF", doors(10, true)}, {"TE$$.MP", "OLD"}},
-       "1\r5\r", 1, "ERROR:  61 \r\nIN LINE:  0 \r\nVELEDIT: TE$$.MP: disk full (File too large)\n",
+      {"a full disk during a sort", {{"VELLIST1.DEF", doors(10, true)}, {"TE$$1.MP", "OLD"}},
+       "1\r5\r", 1, "ERROR:  61 \r\nIN LINE:  0 \r\nVELEDIT: TE$$1.MP: disk full (File too large)\n",
        {{"VELLIST1.DEF", doors(10, true)}}, 1},
       {"a selection of 100,000 characters", {{"VELLIST1.DEF", door("ONE")}},
        "1\r" + longLine + "\r7\r", 0, kMenuEnd + "7\r\n", {{"VELLIST1.DEF", door("ONE")}}},
