@@ -87,11 +87,12 @@ TEST(VeleditDamagedInput, DamagedFilesAnswersAndDisks) {
        {{"VELLIST1.DEF", ""}}, -1, "There are no doors for this node yet."},
       {"an empty file: delete and sort", {{"VELLIST1.DEF", ""}}, "1\r3\r5\r", 0, kMenuEnd,
        {{"VELLIST1.DEF", ""}}},
-      // Descriptions are listed as stored and sorted by their byte values.
+      // Descriptions are listed with their control bytes made visible, kept
+      // as stored, and sorted by their byte values.
       {"binary bytes in descriptions are listed", {{"VELLIST1.DEF", door("ZED") + door(binary)}},
        "1\r1\r", 0,
-       "(  1)  ZED" + std::string(30, ' ') + "\r\n(  2)  " + binary + std::string(24, ' ') +
-           "\r\n\r\nPress <RETURN>: ",
+       "(  1)  ZED" + std::string(30, ' ') + "\r\n(  2)  ^A^[[2J\xfe\xffM-^@^G" +
+           std::string(18, ' ') + "\r\n\r\nPress <RETURN>: ",
        {{"VELLIST1.DEF", door("ZED") + door(binary)}}},
       {"binary bytes in descriptions are sorted", {{"VELLIST1.DEF", door("ZED") + door(binary)}},
        "1\r5\r", 0, kMenuEnd, {{"VELLIST1.DEF", door(binary) + door("ZED")}}},

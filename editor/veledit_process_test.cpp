@@ -182,6 +182,51 @@ void editDoorOne(EditorSession& s) {
   ASSERT_TRUE(s.waitFor(kLastLabel));
 }
 
+// A door record of a hand-made file whose description and batch name hold
+// control bytes: the list and the form show them made visible (a raw ESC [2J
+// would clear the screen, a raw CR LF break the line), and the door is
+// written back as stored when only another field is typed.
+TEST(VeleditProcess, ControlBytesOfADoorRecordAreShownVisible) {
+  std::string door = oneDoor();
+  door.replace(2, 17, std::string("AB\r\nCD\x1b[2J\x07\x9b" "EF\0GH", 17));
+  door.replace(35, 8, std::string("X\rY\x7f.BAT", 8));
+  TempDir dir;
+  dir.write("VELLIST1.DEF", door);
+  EditorSession s(dir.path(), "xterm");
+  ASSERT_TRUE(s.openNode("1"));
+  s.typeLine("1");
+  ASSERT_TRUE(s.waitFor("Press <RETURN>: "));
+  EXPECT_EQ(s.screen.rows(1, 6),
+            "LIST DOORS FOR THIS NODE\n"
+            "------------------------\n"
+            "\n"
+            "(  1)  AB^M^JCD^[[2J^GM-^[EF^@GH\n"
+            "\n"
+            "Press <RETURN>:");
+  s.typeLine("");
+  ASSERT_TRUE(s.waitFor(kMenuSeen));
+  s.typeLine("4");
+  ASSERT_TRUE(s.waitFor("for none: "));
+  s.typeLine("1");
+  ASSERT_TRUE(s.waitFor("\x1b[5;32H\x1b[?12l\x1b[?25h"));
+  EXPECT_EQ(s.screen.rows(1, 8),
+            "          F1=Save Screen          EDIT A DOOR   ESC=Return to Menu\n"
+            "                                  -----------\n"
+            "\n"
+            "\n"
+            "          Min Security Level  [ 10  ]\n"
+            "          Description         [AB^M^JCD^[[2J^GM-^[EF^@GH        ]\n"
+            "          Remote Bat File     [X^MY^?.BAT  ]\n"
+            "          BBS Type            [      ]");
+  s.typeKeys("20\x1bOP");
+  ASSERT_TRUE(s.waitFor(kMenuSeen));
+  std::string kept = door;
+  kept[0] = 20;
+  EXPECT_EQ(dir.read("VELLIST1.DEF"), kept);
+  s.typeLine("7");
+  EXPECT_EQ(s.finish(), 0);
+}
+
 TEST(VeleditProcess, FormKeysWorkOnEachTerminalInBothCursorKeyModes) {
   struct Case {
     const char* term;
