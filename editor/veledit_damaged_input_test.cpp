@@ -9,7 +9,6 @@
 
 #include "common/testing/child_process.h"
 #include "common/testing/fakes.h"
-#include "common/testing/file_size_limit.h"
 
 namespace vel {
 namespace {
@@ -53,7 +52,7 @@ struct EditorResult {
 EditorResult runVeledit(const testing::TempDir& dir, const std::string& input, int fileBlocks) {
   testing::ChildOptions o;
   o.argv = {VELEDIT_PATH};
-  if (fileBlocks >= 0) o.argv = testing::underFileSizeLimit(fileBlocks, o.argv);
+  if (fileBlocks >= 0) o.fileSizeLimit = 512LL * fileBlocks;
   o.dir = dir.path();
   const testing::ProgramResult r = testing::runWithInput(o, input);
   return {r.exitStatus, r.output};
