@@ -11,7 +11,6 @@
 #include "clear/clear_test_records.h"
 #include "common/testing/child_process.h"
 #include "common/testing/fakes.h"
-#include "common/testing/file_size_limit.h"
 
 namespace vel {
 namespace {
@@ -89,7 +88,7 @@ TEST(VelclearDamagedInput, DamagedAnswersAndUsersFiles) {
     row.damage(dir);
     testing::ChildOptions o;
     o.argv = {VELCLEAR_PATH};
-    if (row.fileBlocks >= 0) o.argv = testing::underFileSizeLimit(row.fileBlocks, o.argv);
+    if (row.fileBlocks >= 0) o.fileSizeLimit = 512LL * row.fileBlocks;
     o.dir = dir.path();
     o.errorsToOutput = false;
     const auto result = testing::runWithInput(o, row.typed);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/byte_codec.h"
+#include "common/plain_text.h"
 
 namespace vel {
 
@@ -53,6 +54,27 @@ DoorRecord decodeDoor(std::span<const uint8_t> b) {
 }
 
 std::string doorMenuFileName(const std::string& nodeText) { return "VELLIST" + nodeText + ".DEF"; }
+
+bool isNodeText(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
+std::string nodeLockFileName(const std::string& nodeText) {
+  return "VELLIST" + upperCase(nodeText) + ".LCK";
+}
+
+Status holdNode(FileSystem& fs, const std::string& nodeText, std::unique_ptr<File>* hold) {
+  hold->reset();
+  std::unique_ptr<File> file;
+  Status s = fs.open(nodeLockFileName(nodeText), OpenMode::kReadWrite, &file);
+  bool taken = false;
+  if (s.ok()) s = file->tryLock(&taken);
+  if (s.ok() && taken) *hold = std::move(file);
+  return s;
+}
 
 Status DoorMenuFile::open(FileSystem& fs, const std::string& name) {
   return file_.open(fs, name, kDoorRecordSize);

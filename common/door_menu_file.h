@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/record_file.h"
 
@@ -40,6 +42,25 @@ DoorRecord decodeDoor(std::span<const uint8_t> bytes);
 
 // "VELLIST" + nodeText + ".DEF".
 std::string doorMenuFileName(const std::string& nodeText);
+
+// Whether text is a node number as the per-node file names take it: letters
+// and digits only (1, 01, 12A), at least one. A path, a drive or a control
+// byte in it would name another file than the node's.
+bool isNodeText(std::string_view text);
+
+// VELLIST<n>.LCK, the lock file of the node's door menu file, with the node
+// text in upper case, so that every program that changes the node takes the
+// same lock whatever case the node was typed in. The file stays (empty): a
+// lock file that is removed while another program opens it would hold
+// nothing.
+std::string nodeLockFileName(const std::string& nodeText);
+
+// Takes the lock of the node's lock file without waiting, for as long as
+// *hold stays open (the kernel frees it when the holder ends, however it
+// ends). *hold is left empty when another program holds the node: VELEDIT
+// and VELUPGRD, which change a node's door menu file, hold it; VELPORTA,
+// which only reads it, never opens the lock file and is not held up.
+Status holdNode(FileSystem& fs, const std::string& nodeText, std::unique_ptr<File>* hold);
 
 class DoorMenuFile {
  public:

@@ -101,6 +101,47 @@ TEST(DoorMenuFile, CountReadWriteAppend) {
   EXPECT_EQ(d.reserved, std::string(10, ' '));
 }
 
+// The node texts that name a node's files, and the one lock file of a node
+// whatever the case it is typed in.
+TEST(NodeText, LettersAndDigitsOnlyNameANodesFiles) {
+  const struct {
+    std::string text;
+    bool isNode;
+    std::string lockFile;
+  } cases[] = {
+      {"1", true, "VELLIST1.LCK"},         {"01", true, "VELLIST01.LCK"},
+      {"12A", true, "VELLIST12A.LCK"},     {"node7", true, "VELLISTNODE7.LCK"},
+      {"z", true, "VELLISTZ.LCK"},         {"", false, ""},
+      {"../x", false, ""},                 {"C:1", false, ""},
+      {"\\x", false, ""},                 {"1 2", false, ""},
+      {std::string("1\0", 2), false, ""},  {"1\r", false, ""},
+      {"\xc3\xa9", false, ""},             {"1.DEF", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(isNodeText(c.text), c.isNode);
+    if (c.isNode) {
+      EXPECT_EQ(nodeLockFileName(c.text), c.lockFile);
+    }
+  }
+}
+
+// The node's lock is held by one open of its lock file at a time: a second
+// holder, in this process or another, gets none until the first is closed.
+TEST(NodeText, OneHolderOfANodeAtATime) {
+  testing::TempDir dir;
+  auto fs = makePosixFileSystem(dir.path());
+  std::unique_ptr<File> first, second, third;
+  ASSERT_TRUE(holdNode(*fs, "a", &first).ok());
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(holdNode(*fs, "A", &second).ok());
+  EXPECT_EQ(second, nullptr);
+  first.reset();
+  ASSERT_TRUE(holdNode(*fs, "A", &third).ok());
+  EXPECT_NE(third, nullptr);
+  EXPECT_EQ(dir.files(), (std::map<std::string, std::string>{{"VELLISTA.LCK", ""}}));
+}
+
 TEST(DoorLockRecord, BlankIsFree) {
   DoorLockRecord r = decodeDoorLock(byteVector(""));
   EXPECT_TRUE(r.isFree());

@@ -44,34 +44,39 @@ std::vector<DoorBytes> loadDoors(EditorRun& e) {
   return doors;
 }
 
-// Writes the doors to the temporary file, makes them durable and renames it
-// over the door menu file, which is then open again. Up to the rename the
+// Writes the doors to the node's work file, makes them durable and renames
+// it over the door menu file, which is then open again. Up to the rename the
 // door menu file is untouched; the rename replaces it in one step, so a
 // failure or a crash at any point leaves either the old file or the new one.
+// A crash may leave the work file; nobody reads it, and the node's next
+// delete or sort empties it before writing.
 void replaceDoorFile(EditorRun& e, const std::vector<DoorBytes>& doors) {
   FileSystem& fs = e.platform.files;
+  const std::string work = doorWorkFileName(e.nodeText);
   std::vector<uint8_t> bytes;
   bytes.reserve(doors.size() * kDoorRecordSize);
   for (const DoorBytes& d : doors) bytes.insert(bytes.end(), d.begin(), d.end());
 
   std::unique_ptr<File> temp;
-  Status s = fs.open(kTempDoorFile, OpenMode::kCreate, &temp);
+  Status s = fs.open(work, OpenMode::kCreate, &temp);
   if (s.ok() && !bytes.empty()) s = temp->write(0, bytes.data(), bytes.size());
   if (s.ok()) s = temp->sync();
   temp.reset();
   if (s.ok()) {
     e.doorMenu.close();
-    s = fs.rename(kTempDoorFile, e.doorMenuName);
+    s = fs.rename(work, e.doorMenuName);
     const Status reopened = e.doorMenu.open(fs, e.doorMenuName);
     if (s.ok()) s = reopened;
   }
   if (!s.ok()) {
-    fs.remove(kTempDoorFile);  // the door menu file is as it was
+    fs.remove(work);  // the door menu file is as it was
     check(s);
   }
 }
 
 }  // namespace
+
+std::string doorWorkFileName(const std::string& nodeText) { return "TE$$" + nodeText + ".MP"; }
 
 void clearRecord(EditorRun& e) { e.recordBuffer = blankDoor(); }
 

@@ -6,14 +6,22 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "editor/editor_run.h"
 
 namespace vel {
 
-// The temporary door menu file that replaces VELLIST<n>.DEF.
-inline constexpr const char kTempDoorFile[] = "TE$$.MP";
+// TE$$<n>.MP, the work file of the node's new door menu file until it
+// replaces VELLIST<n>.DEF. It is the node's own: the node's lock already
+// keeps every other writer of the node away, so two VELEDITs on different
+// nodes never write the same work file (a name shared by all nodes let a
+// delete on one node rename the other node's doors into place). A name of
+// the node's own rather than a shared one under a second lock: nothing waits
+// on another node's editor, and a crash leaves at most this node's work
+// file, which nobody reads and the node's next delete or sort empties first.
+std::string doorWorkFileName(const std::string& nodeText);
 
 using DoorBytes = std::array<uint8_t, kDoorRecordSize>;
 

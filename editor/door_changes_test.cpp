@@ -93,7 +93,7 @@ TEST_F(EditorTest, DeleteRemovesExactlyTheChosenDoorAfterAYes) {
     deleteDoor(e);
     EXPECT_EQ(file(), cs.after);
     EXPECT_EQ(e.doorCount, cs.count);
-    EXPECT_FALSE(fp.dir.exists(kTempDoorFile));
+    EXPECT_FALSE(fp.dir.exists("TE$$1.MP"));
     e.doorMenu.close();
   }
 }
@@ -120,7 +120,7 @@ TEST_F(EditorTest, SortOrdersByCharacterCodeOverAllThirtyThreeCharacters) {
   sortDoors(e);
   EXPECT_EQ(file(), records({doorBytes("A", 13), doorBytes("A B", 15), doorBytes("AB", 14),
                              doorBytes("B", 11), doorBytes("a", 12), doorBytes("b", 10)}));
-  EXPECT_FALSE(fp.dir.exists(kTempDoorFile));
+  EXPECT_FALSE(fp.dir.exists("TE$$1.MP"));
 }
 
 // The exchange sort done on the file itself, record pair by record pair.
@@ -199,15 +199,15 @@ TEST_F(EditorTest, AFailingStepOfADeleteOrSortLeavesEveryDoorInPlace) {
     const char* report;
   } cases[] = {
       {"delete, temporary file not created", "3\r1\ry\r",
-       [](auto& f) { f.failOpen[kTempDoorFile] = kPermissionDenied; }, "ERROR:  70 "},
-      {"delete, disk full", "3\r1\ry\r", [](auto& f) { f.failWrites[kTempDoorFile] = kDiskFull; },
+       [](auto& f) { f.failOpen["TE$$1.MP"] = kPermissionDenied; }, "ERROR:  70 "},
+      {"delete, disk full", "3\r1\ry\r", [](auto& f) { f.failWrites["TE$$1.MP"] = kDiskFull; },
        "ERROR:  61 "},
       {"delete, rename refused", "3\r1\ry\r",
-       [](auto& f) { f.failRename[kTempDoorFile] = kPathFileAccessError; }, "ERROR:  75 "},
-      {"sort, disk full", "5\r", [](auto& f) { f.failWrites[kTempDoorFile] = kDiskFull; },
+       [](auto& f) { f.failRename["TE$$1.MP"] = kPathFileAccessError; }, "ERROR:  75 "},
+      {"sort, disk full", "5\r", [](auto& f) { f.failWrites["TE$$1.MP"] = kDiskFull; },
        "ERROR:  61 "},
       {"sort, rename refused", "5\r",
-       [](auto& f) { f.failRename[kTempDoorFile] = kPermissionDenied; }, "ERROR:  70 "},
+       [](auto& f) { f.failRename["TE$$1.MP"] = kPermissionDenied; }, "ERROR:  70 "},
   };
   const std::string before = doorFile({"CHARLIE", "ALPHA", "BRAVO"});
   for (const Case& c : cases) {
@@ -220,7 +220,7 @@ TEST_F(EditorTest, AFailingStepOfADeleteOrSortLeavesEveryDoorInPlace) {
     fp.keyboard.type(std::string("1\r") + c.item + "7\r");
     EXPECT_EQ(runEditor(withFault, {}), 1);
     EXPECT_EQ(file(), before);
-    EXPECT_FALSE(fp.dir.exists(kTempDoorFile));
+    EXPECT_FALSE(fp.dir.exists("TE$$1.MP"));
     const std::string& out = fp.console.output;
     ASSERT_NE(out.rfind("ERROR:"), std::string::npos);
     EXPECT_EQ(out.substr(out.rfind("ERROR:")), std::string(c.report) + "\r\nIN LINE:  0 \r\n");

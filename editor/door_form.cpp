@@ -94,9 +94,12 @@ void drawForm(EditorRun& e, const std::string& title, const std::string& underli
 
 void showFields(EditorRun& e) {
   for (int k = 1; k <= kFieldCount; ++k) {
-    e.platform.console.moveTo(formFields()[k - 1].row, kFieldColumn);
-    // A number wider than the bracket overwrites the "]".
-    e.platform.console.write(fieldValue(e.recordBuffer, k));
+    const FormField& f = formFields()[k - 1];
+    e.platform.console.moveTo(f.row, kFieldColumn);
+    // A number wider than the bracket overwrites the "]"; a text keeps to
+    // its width, its control bytes made visible.
+    const std::string value = fieldValue(e.recordBuffer, k);
+    e.platform.console.write(f.kind == FieldKind::kNumeric ? value : shownText(value, value.size()));
   }
 }
 

@@ -44,6 +44,60 @@ TEST_F(EditorTest, FieldsShowPrintedNumbersAndFullStoredWidths) {
             "\x1b[13;32HN\x1b[14;32HARENA.USR   \x1b[15;32HLOCAL.BAT   \x1b[16;32Hy");
 }
 
+// Text fields of a hand-made or converted door record may hold control
+// bytes: each is shown made visible in its field, never raw.
+TEST_F(EditorTest, ControlBytesOfATextFieldAreShownVisible) {
+  const struct {
+    size_t offset;
+    std::string stored;
+    std::string shown;  // the whole showFields output
+  } cases[] = {
+      {2, std::string("ARENA\r\nSH -c id\0", 16) + std::string(17, ' '),
+       "\x1b[5;32H 10 \x1b[6;32HARENA^M^JSH -c id^@              \x1b[7;32H            "},
+      {35, std::string("X\x1b[2JY.BAT", 11) + " ",
+       "\x1b[5;32H 10 \x1b[6;32HBASE                             \x1b[7;32HX^[[2JY.BAT "},
+      {35, "\x9b" "31mRED.BAT\x7f ",
+       "\x1b[5;32H 10 \x1b[6;32HBASE                             \x1b[7;32HM-^[31mRED.B"},
+  };
+  const std::string rest =
+      "\x1b[8;32H      \x1b[9;32H \x1b[10;32H     \x1b[11;32H     \x1b[12;32H 0 "
+      "\x1b[13;32H \x1b[14;32H            \x1b[15;32H            \x1b[16;32H ";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::string bytes = doorBytes("BASE", 10);
+    bytes.replace(c.offset, c.stored.size(), c.stored);
+    e.recordBuffer = decodeDoor(std::span<const uint8_t>(
+        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    fp.console.output.clear();
+    showFields(e);
+    EXPECT_EQ(fp.console.output, c.shown + rest);
+    const auto kept = encodeDoor(e.recordBuffer);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), bytes);
+  }
+}
+
+// An edit that leaves such a field alone writes its bytes back as stored;
+// a field typed anew holds what was typed.
+TEST_F(EditorTest, AnEditKeepsTheStoredBytesOfTheFieldsNotTyped) {
+  std::string door = doorBytes("ARENA", 10);
+  door.replace(2, 13, std::string("ARENA\r\nSH\0\x1b[2J", 13));
+  door.replace(35, 4, "X\r\n\x9b");
+  openNode(door);
+  fp.keyboard.type("1\r20\r").f1();  // only the security level typed
+  editDoor(e);
+  std::string kept = door;
+  kept[0] = 20;
+  EXPECT_EQ(file(), kept);
+  e.doorMenu.close();
+
+  openNode(door);
+  fp.keyboard.type("1\r\rNEW\r").f1();  // the description typed anew
+  editDoor(e);
+  std::string typed = door;
+  typed.replace(2, 33, "NEW" + std::string(30, ' '));
+  EXPECT_EQ(file(), typed);
+}
+
 TEST_F(EditorTest, AFieldTakesOnlyItsKindOfKeyUpToItsWidth) {
   struct Case {
     const char* name;

@@ -35,13 +35,27 @@ bool choose(EditorRun& e, const std::string& typed) {
 
 }  // namespace
 
+std::string shownText(std::string_view stored, size_t width) {
+  std::string shown;
+  for (char ch : stored) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    std::string visible(1, ch);
+    if (c < 32 || c == 127) visible = {'^', static_cast<char>(c ^ 0x40)};
+    else if (c >= 128 && c < 160) visible = {'M', '-', '^', static_cast<char>((c - 128) ^ 0x40)};
+    if (shown.size() + visible.size() > width) break;
+    shown += visible;
+  }
+  shown.resize(width, ' ');
+  return shown;
+}
+
 std::string doorListLine(int64_t n, const std::string& description) {
   char number[24];
   // Four digits do not fit the three columns: the number then stands behind
   // a percent sign, as a too-wide formatted number always has.
   if (n > 999) std::snprintf(number, sizeof number, "%%%lld", static_cast<long long>(n));
   else std::snprintf(number, sizeof number, "%3lld", static_cast<long long>(n));
-  return "(" + std::string(number) + ")  " + description;
+  return "(" + std::string(number) + ")  " + shownText(description, description.size());
 }
 
 int64_t chosenDoor(const std::string& typed, int64_t doorCount) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "editor/editor_run.h"
 
@@ -11,8 +12,17 @@ namespace vel {
 
 inline constexpr int kDoorsPerPage = 16;
 
-// "(  7)  " and the 33 characters of the description as stored; a door
-// number of four digits shows as "%1000".
+// A stored text field as the sysop's screen shows it, in the field's width:
+// a control byte (0 to 31, 127, and 128 to 159, which terminals take as
+// control codes too) is made visible, as ^ and a character (^M for CR, ^[
+// for ESC, ^? for DEL) or M- and those (M-^[ for 155), so that no door
+// record drives the sysop's terminal. What does not fit the width is left
+// out, a visible form whole or not at all, and blanks fill it. Only the
+// screen changes: the stored field keeps its bytes.
+std::string shownText(std::string_view stored, size_t width);
+
+// "(  7)  " and the 33 characters of the description as stored (shownText);
+// a door number of four digits shows as "%1000".
 std::string doorListLine(int64_t n, const std::string& description);
 
 // The door a typed line names: its numeric value when above 0 and at most

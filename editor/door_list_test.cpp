@@ -24,6 +24,36 @@ TEST(DoorListLine, NumberInThreeColumnsThenTheWholeDescription) {
   EXPECT_EQ(doorListLine(1000, desc), "(%1000)  THE ARENA                        ");
 }
 
+// A description of a hand-made or converted file may hold control bytes:
+// the line shows them made visible, never raw, in the 33 columns of the
+// description.
+TEST(DoorListLine, ControlBytesOfTheDescriptionAreMadeVisible) {
+  auto padded = [](std::string s) {
+    s.resize(33, ' ');
+    return s;
+  };
+  const struct {
+    std::string stored;
+    std::string line;
+  } cases[] = {
+      {padded("ARENA\r\nSH -c id"), "(  1)  ARENA^M^JSH -c id                "},
+      {padded(std::string("NUL\0HERE", 8)), "(  1)  NUL^@HERE                        "},
+      {padded("\x1b[2J\x1b]0;x\x07"), "(  1)  ^[[2J^[]0;x^G                    "},
+      {padded("DEL\x7f TAB\t BS\b"), "(  1)  DEL^? TAB^I BS^H                 "},
+      {padded("CSI\x9b" "2J C1\x80\x9f"), "(  1)  CSIM-^[2J C1M-^@M-^_             "},
+      {padded("\xa0\xc9\xcd\xbb CP437 \xff"), "(  1)  \xa0\xc9\xcd\xbb CP437 \xff" +
+                                                  std::string(21, ' ')},
+      // Packed full: the visible forms that no longer fit are left out whole.
+      {std::string(30, 'A') + "\r\x9b" "B", "(  1)  " + std::string(30, 'A') + "^M "},
+      {std::string(33, '\x1b'), "(  1)  ^[^[^[^[^[^[^[^[^[^[^[^[^[^[^[^[ "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(c.stored.size(), 33u);
+    EXPECT_EQ(doorListLine(1, c.stored), c.line);
+  }
+}
+
 TEST(ChosenDoor, RoundsHalfToEvenOverTheWholeNode) {
   struct Case {
     const char* typed;

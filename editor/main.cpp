@@ -9,12 +9,12 @@ const vel::ProgramInfo kInfo = {
     "VELEDIT", "2.0", "VELEDIT",
     "Edits the door menu file of a node in the doors directory: list, add, delete, edit\n"
     "and sort its doors; the node number (letters and digits) is asked for, and a node\n"
-    "open in another VELEDIT is refused. A failure report is also named on standard\n"
-    "error (exit status 1).",
+    "open in another VELEDIT or in VELUPGRD is refused. A failure report is also named\n"
+    "on standard error (exit status 1).",
     "  VELLIST<n>.DEF   door menu file (read and written)\n"
     "  VELLIST<n>.LCK   lock file: held while the node is open (created, empty)\n"
-    "  TE$$.MP          the new door menu file of a delete or a sort, until it replaces\n"
-    "                   VELLIST<n>.DEF (written)\n"};
+    "  TE$$<n>.MP       the node's new door menu file of a delete or a sort, until it\n"
+    "                   replaces VELLIST<n>.DEF (written)\n"};
 
 }  // namespace
 

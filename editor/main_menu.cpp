@@ -1,7 +1,6 @@
 // VELEDIT's title screen, node prompt and main menu with its dispatch.
 #include "editor/main_menu.h"
 
-#include <memory>
 #include <string_view>
 
 #include "common/text_file.h"
@@ -38,18 +37,6 @@ void drawMainMenu(EditorRun& e) {
   e.platform.console.write("Enter Selection: ");
 }
 
-// Takes the node's lock file for this run; false when another VELEDIT holds
-// it. VELPORTA never opens the lock file, so its reads of the door menu
-// file are not held up.
-bool holdNode(EditorRun& e, const std::string& nodeText) {
-  std::unique_ptr<File> hold;
-  check(e.platform.files.open(nodeLockFileName(nodeText), OpenMode::kReadWrite, &hold));
-  bool taken = false;
-  check(hold->tryLock(&taken));
-  if (taken) e.nodeHold = std::move(hold);
-  return taken;
-}
-
 }  // namespace
 
 bool fileExists(EditorRun& e, const std::string& name) {
@@ -71,17 +58,6 @@ void showTitle(EditorRun& e) {
   line(e, "");
   line(e, "");
   line(e, "");
-}
-
-std::string nodeLockFileName(const std::string& nodeText) {
-  return "VELLIST" + nodeText + ".LCK";
-}
-
-bool isNodeText(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
-  return true;
 }
 
 void selectNode(EditorRun& e) {
@@ -106,10 +82,11 @@ void selectNode(EditorRun& e) {
       e.platform.console.write("That node does not currently exist.  Do you wish to create it? ");
       if (!answersYes(readTrimmedLine(e))) continue;
     }
-    if (!holdNode(e, nodeText)) {
+    check(holdNode(e.platform.files, nodeText, &e.nodeHold));
+    if (!e.nodeHold) {
       line(e, "");
       line(e, "Node " + nodeText +
-                  " is open in another VELEDIT; choose it when that one has left it.");
+                  " is open in another VELEDIT or VELUPGRD; choose it when that one ends.");
       continue;
     }
     e.nodeText = nodeText;

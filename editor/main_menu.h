@@ -13,18 +13,9 @@ void showTitle(EditorRun& e);
 
 // Asks for a node and opens its door menu file (creating it when the sysop
 // says so); Enter alone ends the program. A node text of anything but
-// letters and digits, and a node that another VELEDIT has open, are refused
-// with a line saying so, and the node is asked for again.
+// letters and digits, and a node that another VELEDIT or VELUPGRD holds, are
+// refused with a line saying so, and the node is asked for again.
 void selectNode(EditorRun& e);
-
-// VELLIST<n>.LCK, the lock file of the node's door menu file: VELEDIT holds
-// its lock while the node is open. The file stays (an empty file); a lock
-// file that is removed while another VELEDIT opens it would hold nothing.
-std::string nodeLockFileName(const std::string& nodeText);
-
-// Whether text is a node number as the file names take it: letters and
-// digits only (1, 01, 12A), at least one.
-bool isNodeText(const std::string& text);
 
 // The seven-item menu, drawn anew after every item, until item 7 ends the
 // program.

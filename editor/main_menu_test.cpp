@@ -132,7 +132,7 @@ TEST_F(EditorTest, AFailureOtherThanFileNotFoundIsReportedAndEndsTheProgram) {
 
 TEST_F(EditorTest, AFileNotFoundInAMenuItemIsPassedOverAndTheMenuGoesOn) {
   testing::FaultyFileSystem faulty(*fp.files);
-  faulty.failOpen["TE$$.MP"] = kFileNotFound;
+  faulty.failOpen["TE$$1.MP"] = kFileNotFound;
   Platform withFault{fp.clock, fp.console, fp.keyboard, fp.line, faulty, fp.waiter};
   const std::string before = testing::doorFile({"B", "A"});
   fp.dir.write("VELLIST1.DEF", before);
@@ -164,16 +164,7 @@ TEST_F(EditorTest, ANodeTextOfAnythingButLettersAndDigitsIsRefused) {
   EXPECT_EQ(fp.errors.lines, std::vector<std::string>{});
 }
 
-TEST_F(EditorTest, NodeTextsOfLettersAndDigitsAreTaken) {
-  for (const char* t : {"1", "01", "12A", "node7", "Z"}) {
-    SCOPED_TRACE(t);
-    EXPECT_TRUE(isNodeText(t));
-    EXPECT_EQ(nodeLockFileName(t), std::string("VELLIST") + t + ".LCK");
-  }
-  EXPECT_FALSE(isNodeText(""));
-}
-
-// Another VELEDIT holds node 1 (its lock file's lock): node 1 is refused with
+// Another VELEDIT or a VELUPGRD holds node 1 (its lock file's lock): node 1 is refused with
 // a line saying so and the node asked for again; its door menu file is not
 // touched, and node 2 is opened as usual. Once the run ends, its own node is
 // free again.
@@ -188,7 +179,7 @@ TEST_F(EditorTest, ANodeThatAnotherEditorHoldsIsRefused) {
   EXPECT_EQ(runWhole(), 0);
   EXPECT_EQ(fp.console.output,
             kTitle + kNodePrompt +
-                "\r\nNode 1 is open in another VELEDIT; choose it when that one has left it.\r\n" +
+                "\r\nNode 1 is open in another VELEDIT or VELUPGRD; choose it when that one ends.\r\n" +
                 kNodePrompt + kCreateQuestion + kMainMenu);
   EXPECT_EQ(fp.dir.files(), (std::map<std::string, std::string>{
                                 {"VELLIST1.DEF", testing::doorFile({"ONE"})},

@@ -77,7 +77,7 @@ TEST(VeleditCrash, AKillAtAnyFileChangeLeavesEveryDoorExactlyOnce) {
       fp.keyboard.type(op.keys);
       ASSERT_EQ(runEditor(p, {}), 0);
       EXPECT_EQ(fp.dir.read("VELLIST1.DEF"), op.after);
-      EXPECT_FALSE(fp.dir.exists(kTempDoorFile));
+      EXPECT_FALSE(fp.dir.exists("TE$$1.MP"));
     }
     // Opening the node's lock file and the node, then the temporary file:
     // its open, the write (torn), the sync, the rename, and the door menu

@@ -9,7 +9,6 @@
 
 #include "common/testing/child_process.h"
 #include "common/testing/fakes.h"
-#include "common/testing/file_size_limit.h"
 
 namespace vel {
 namespace {
@@ -53,7 +52,7 @@ struct EditorResult {
 EditorResult runVeledit(const testing::TempDir& dir, const std::string& input, int fileBlocks) {
   testing::ChildOptions o;
   o.argv = {VELEDIT_PATH};
-  if (fileBlocks >= 0) o.argv = testing::underFileSizeLimit(fileBlocks, o.argv);
+  if (fileBlocks >= 0) o.fileSizeLimit = 512LL * fileBlocks;
   o.dir = dir.path();
   const testing::ProgramResult r = testing::runWithInput(o, input);
   return {r.exitStatus, r.output};
@@ -87,11 +86,12 @@ TEST(VeleditDamagedInput, DamagedFilesAnswersAndDisks) {
        {{"VELLIST1.DEF", ""}}, -1, "There are no doors for this node yet."},
       {"an empty file: delete and sort", {{"VELLIST1.DEF", ""}}, "1\r3\r5\r", 0, kMenuEnd,
        {{"VELLIST1.DEF", ""}}},
-      // Descriptions are listed as stored and sorted by their byte values.
+      // Descriptions are listed with their control bytes made visible, kept
+      // as stored, and sorted by their byte values.
       {"binary bytes in descriptions are listed", {{"VELLIST1.DEF", door("ZED") + door(binary)}},
        "1\r1\r", 0,
-       "(  1)  ZED" + std::string(30, ' ') + "\r\n(  2)  " + binary + std::string(24, ' ') +
-           "\r\n\r\nPress <RETURN>: ",
+       "(  1)  ZED" + std::string(30, ' ') + "\r\n(  2)  ^A^[[2J\xfe\xffM-^@^G" +
+           std::string(18, ' ') + "\r\n\r\nPress <RETURN>: ",
        {{"VELLIST1.DEF", door("ZED") + door(binary)}}},
       {"binary bytes in descriptions are sorted", {{"VELLIST1.DEF", door("ZED") + door(binary)}},
        "1\r5\r", 0, kMenuEnd, {{"VELLIST1.DEF", door(binary) + door("ZED")}}},
@@ -116,12 +116,12 @@ TEST(VeleditDamagedInput, DamagedFilesAnswersAndDisks) {
       {"a full disk during an add", {{"VELLIST1.DEF", doors(5)}}, "1\r2\r\rNEW\x1bOP", 1,
        "ERROR:  61 \r\nIN LINE:  0 \r\nVELEDIT: VELLIST1.DEF: disk full (File too large)\n",
        {{"VELLIST1.DEF", doors(5)}}, 1},
-      // The nine doors left need 936 bytes of TE$$.MP.
+      // The nine doors left need 936 bytes of TE$$1.MP.
       {"a full disk during a delete", {{"VELLIST1.DEF", doors(10)}}, "1\r3\r1\ry\r", 1,
-       "ERROR:  61 \r\nIN LINE:  0 \r\nVELEDIT: TE$$.MP: disk full (File too large)\n",
+       "ERROR:  61 \r\nIN LINE:  0 \r\nVELEDIT: TE$$1.MP: disk full (File too large)\n",
        {{"VELLIST1.DEF", doors(10)}}, 1},
-      {"a full disk during a sort", {{"VELLIST1.DEF", doors(10, true)}, {"TE$$.MP", "OLD"}},
-       "1\r5\r", 1, "ERROR:  61 \r\nIN LINE:  0 \r\nVELEDIT: TE$$.MP: disk full (File too large)\n",
+      {"a full disk during a sort", {{"VELLIST1.DEF", doors(10, true)}, {"TE$$1.MP", "OLD"}},
+       "1\r5\r", 1, "ERROR:  61 \r\nIN LINE:  0 \r\nVELEDIT: TE$$1.MP: disk full (File too large)\n",
        {{"VELLIST1.DEF", doors(10, true)}}, 1},
       {"a selection of 100,000 characters", {{"VELLIST1.DEF", door("ONE")}},
        "1\r" + longLine + "\r7\r", 0, kMenuEnd + "7\r\n", {{"VELLIST1.DEF", door("ONE")}}},

@@ -160,89 +160,11 @@ TEST(VeleditProcess, ASysopCreatesANodeAndAddsListsEditsSortsAndDeletesADoor) {
   s.typeLine("y");
   ASSERT_TRUE(s.waitFor(kMenuSeen));
   EXPECT_EQ(dir.read("VELLIST1.DEF"), adventure);
-  EXPECT_FALSE(dir.exists("TE$$.MP"));
+  EXPECT_FALSE(dir.exists("TE$$1.MP"));
 
   s.typeLine("7");
   EXPECT_EQ(s.finish(), 0);
   EXPECT_TRUE(s.terminalRestored());
-}
-
-// A door saved from the add form with only its description typed.
-std::string describedDoor(const std::string& description) {
-  return std::string("\0\0", 2) + description + std::string(62 - description.size(), ' ') +
-         std::string(4, '\0') + std::string(36, ' ');
-}
-
-// Two sysops run VELEDIT on node 1 at once: the second is told that the
-// node is open in the other and asked for a node again; VELPORTA, which only
-// reads the door menu file, runs on the node meanwhile. Once the first has
-// ended, the second opens node 1 and appends behind the first one's door.
-TEST(VeleditProcess, TwoEditorsOnOneNode) {
-  TempDir dir;
-  EditorSession a(dir.path(), "xterm");
-  ASSERT_TRUE(a.waitFor("to end maintenance: "));
-  a.typeLine("1");
-  ASSERT_TRUE(a.waitFor("create it? "));
-  a.typeLine("y");
-  ASSERT_TRUE(a.waitFor(kMenuSeen));
-  a.typeLine("2");
-  ASSERT_TRUE(a.waitFor(kLastLabel));
-  a.typeKeys("\rALPHA\x1bOP");
-  ASSERT_TRUE(a.waitFor(kMenuSeen));
-
-  EditorSession b(dir.path(), "xterm");
-  ASSERT_TRUE(b.waitFor("to end maintenance: "));
-  b.typeLine("1");
-  ASSERT_TRUE(b.waitFor("to end maintenance: "));
-  EXPECT_EQ(b.screen.rows(13, 17),
-            "Enter node number to edit or <RETURN> to end maintenance: 1\n"
-            "\n"
-            "Node 1 is open in another VELEDIT; choose it when that one has left it.\n"
-            "\n"
-            "Enter node number to edit or <RETURN> to end maintenance:");
-  b.typeLine("2");
-  ASSERT_TRUE(b.waitFor("create it? "));
-  b.typeLine("y");
-  ASSERT_TRUE(b.waitFor(kMenuSeen));
-
-  // A local caller on node 1: the credits, the door list, E.
-  const std::string nodeConfig =
-      "DOORS1.BAT\r\n 0 \r\nARENAS\r\nMESSAGES\r\n 1 \r\n 100 \r\nN\r\n";
-  const std::string doorInfo =
-      "THE LAIR\r\nJAMES\r\nSYSOP\r\nCOM0\r\n2400 BAUD,N,8,1\r\n 1 \r\nJOHN\r\nDOE\r\n"
-      "AUSTIN, TX\r\n 0 \r\n 50 \r\n 60 \r\n";
-  dir.write("VELNODE1.DEF", nodeConfig);
-  dir.write("DORINFO1.DEF", doorInfo);
-  const testing::ProgramResult menu =
-      testing::runWithInput({.argv = {VELPORTA_PATH, "1"}, .dir = dir.path()}, "\rE\r");
-  EXPECT_EQ(menu.exitStatus, 0);
-  EXPECT_NE(menu.output.find("\r\n                 1  ALPHA" + std::string(28, ' ') + "\r\n"),
-            std::string::npos)
-      << menu.output;
-
-  a.typeLine("7");
-  EXPECT_EQ(a.finish(), 0);
-  b.typeLine("6");
-  ASSERT_TRUE(b.waitFor("to end maintenance: "));
-  b.typeLine("1");
-  ASSERT_TRUE(b.waitFor(kMenuSeen));
-  b.typeLine("2");
-  ASSERT_TRUE(b.waitFor(kLastLabel));
-  b.typeKeys("\rBRAVO\x1bOP");
-  ASSERT_TRUE(b.waitFor(kMenuSeen));
-  b.typeLine("7");
-  EXPECT_EQ(b.finish(), 0);
-
-  auto files = dir.files();
-  ASSERT_EQ(files.erase("VELNODE1.USR"), 1u);  // the menu's resume file: the clock's moment
-  EXPECT_EQ(files, (std::map<std::string, std::string>{
-                       {"DORINFO1.DEF", doorInfo},
-                       {"VELLATCH", std::string(33, ' ')},
-                       {"VELLIST1.DEF", describedDoor("ALPHA") + describedDoor("BRAVO")},
-                       {"VELLIST1.LCK", ""},
-                       {"VELLIST2.DEF", ""},
-                       {"VELLIST2.LCK", ""},
-                       {"VELNODE1.DEF", nodeConfig}}));
 }
 
 // The door of one-door test files: security 10, "ONE", the rest blank.
@@ -258,6 +180,51 @@ void editDoorOne(EditorSession& s) {
   ASSERT_TRUE(s.waitFor("for none: "));
   s.typeLine("1");
   ASSERT_TRUE(s.waitFor(kLastLabel));
+}
+
+// A door record of a hand-made file whose description and batch name hold
+// control bytes: the list and the form show them made visible (a raw ESC [2J
+// would clear the screen, a raw CR LF break the line), and the door is
+// written back as stored when only another field is typed.
+TEST(VeleditProcess, ControlBytesOfADoorRecordAreShownVisible) {
+  std::string door = oneDoor();
+  door.replace(2, 17, std::string("AB\r\nCD\x1b[2J\x07\x9b" "EF\0GH", 17));
+  door.replace(35, 8, std::string("X\rY\x7f.BAT", 8));
+  TempDir dir;
+  dir.write("VELLIST1.DEF", door);
+  EditorSession s(dir.path(), "xterm");
+  ASSERT_TRUE(s.openNode("1"));
+  s.typeLine("1");
+  ASSERT_TRUE(s.waitFor("Press <RETURN>: "));
+  EXPECT_EQ(s.screen.rows(1, 6),
+            "LIST DOORS FOR THIS NODE\n"
+            "------------------------\n"
+            "\n"
+            "(  1)  AB^M^JCD^[[2J^GM-^[EF^@GH\n"
+            "\n"
+            "Press <RETURN>:");
+  s.typeLine("");
+  ASSERT_TRUE(s.waitFor(kMenuSeen));
+  s.typeLine("4");
+  ASSERT_TRUE(s.waitFor("for none: "));
+  s.typeLine("1");
+  ASSERT_TRUE(s.waitFor("\x1b[5;32H\x1b[?12l\x1b[?25h"));
+  EXPECT_EQ(s.screen.rows(1, 8),
+            "          F1=Save Screen          EDIT A DOOR   ESC=Return to Menu\n"
+            "                                  -----------\n"
+            "\n"
+            "\n"
+            "          Min Security Level  [ 10  ]\n"
+            "          Description         [AB^M^JCD^[[2J^GM-^[EF^@GH        ]\n"
+            "          Remote Bat File     [X^MY^?.BAT  ]\n"
+            "          BBS Type            [      ]");
+  s.typeKeys("20\x1bOP");
+  ASSERT_TRUE(s.waitFor(kMenuSeen));
+  std::string kept = door;
+  kept[0] = 20;
+  EXPECT_EQ(dir.read("VELLIST1.DEF"), kept);
+  s.typeLine("7");
+  EXPECT_EQ(s.finish(), 0);
 }
 
 TEST(VeleditProcess, FormKeysWorkOnEachTerminalInBothCursorKeyModes) {

@@ -11,7 +11,6 @@
 #include <map>
 
 #include "common/testing/child_process.h"
-#include "common/testing/file_size_limit.h"
 #include "common/user_stat.h"
 #include "menu/menu_test_support.h"
 
@@ -61,11 +60,11 @@ struct Node {
   }
 
   // Runs VELPORTA 1 at 21:00 on 01-15-1990 with keys on its standard input;
-  // fileBlocks >= 0 makes the disk full past that many 512-byte blocks.
-  testing::ProgramResult run(const std::string& keys, int fileBlocks = -1) {
+  // fileBytes >= 0 makes the disk full past that many bytes of a file.
+  testing::ProgramResult run(const std::string& keys, long long fileBytes = -1) {
     testing::ChildOptions o;
     o.argv = {VELPORTA_PATH, "1"};
-    if (fileBlocks >= 0) o.argv = testing::underFileSizeLimit(fileBlocks, o.argv);
+    o.fileSizeLimit = fileBytes;
     o.dir = dir.path();
     o.env = {"VEL_DRIVE_C=" + dir.file("c")};
     o.errorsToOutput = false;
@@ -107,7 +106,7 @@ TEST(VelportaDamagedInput, FailureReportsAndNothingLost) {
     std::function<void(Node&)> damage;
     std::string screen;
     std::map<std::string, std::string> written;  // files the run adds or changes
-    int fileBlocks = -1;
+    long long fileBytes = -1;
     bool needsNonRoot = false;
   } rows[] = {
       {"no node configuration", [](Node& n) { std::filesystem::remove(n.dir.file("VELNODE1.DEF")); },
@@ -134,8 +133,10 @@ TEST(VelportaDamagedInput, FailureReportsAndNothingLost) {
       {"resume file of one line of 100,000 characters",
        [](Node& n) { n.dir.write("VELNODE1.USR", std::string(100000, 'J')); }, report(62), {}},
       // The resume file cannot be written whole: it is not left behind half
-      // written, where the next run would take it for the caller's data.
-      {"disk full at the resume file", [](Node&) {}, report(61), {}, 0},
+      // written, where the next run would take it for the caller's data. (32
+      // bytes, the least the clock's faketime needs for its own files; the
+      // resume file is longer.)
+      {"disk full at the resume file", [](Node&) {}, report(61), {}, 32},
       {"door menu file is a directory", [](Node& n) { makeDirectory(n, "VELLIST1.DEF"); },
        kCredits + report(75), {{"VELNODE1.USR", kResume}, {"VELLATCH", blanks(33)}}},
       // The ratio rule looks for USERSTAT beside the messages file, on a
@@ -155,7 +156,7 @@ TEST(VelportaDamagedInput, FailureReportsAndNothingLost) {
     auto expected = n.files();
     for (const auto& [name, bytes] : row.written) expected[name] = bytes;
     const bool picksDoor2 = row.screen.empty();
-    const auto result = n.run(picksDoor2 ? "\r2\rE\r" : "\rE\r", row.fileBlocks);
+    const auto result = n.run(picksDoor2 ? "\r2\rE\r" : "\rE\r", row.fileBytes);
     ::chmod(n.dir.file("DORINFO1.DEF").c_str(), 0644);
     ASSERT_NE(result.exitStatus, -1) << "killed or crashed\n" << result.output;
     EXPECT_EQ(result.exitStatus, 1);  // a failure report ends the run with status 1

@@ -225,11 +225,10 @@ TEST(VelportaProcess, ConsoleThatIsNotATerminalWaitsWithoutSpinning) {
   }
 }
 
-// VELPORTA 1 for a remote caller on the serial line, run by /bin/sh as
-// script says at 21:00 on 01-15-1990 (the script's $0 is VELPORTA); the
-// script's exit status lands in rc.txt.
-ChildOptions throughShell(const testing::TempDir& dir, const std::string& script) {
-  return {.argv = {"/bin/sh", "-c", script + "; echo $? > rc.txt", VELPORTA_PATH},
+// VELPORTA 1 for a remote caller on the serial line at 21:00 on 01-15-1990,
+// standard input and output on /dev/null unless the test says otherwise.
+ChildOptions remoteVisit(const testing::TempDir& dir) {
+  return {.argv = {VELPORTA_PATH, "1"},
           .dir = dir.path(),
           .input = Stdio::kNull,
           .output = Stdio::kNull,
@@ -240,12 +239,16 @@ ChildOptions throughShell(const testing::TempDir& dir, const std::string& script
 // A closed standard descriptor is /dev/null to the program: no file it opens
 // becomes its screen or keyboard.
 TEST(VelportaProcess, ClosedStandardDescriptors) {
-  for (const char* redirect : {">&-", "<&-", "2>&-", "<&- >&- 2>&-"}) {
-    SCOPED_TRACE(redirect);
+  const std::vector<int> closings[] = {{1}, {0}, {2}, {0, 1, 2}};
+  for (const std::vector<int>& closed : closings) {
+    SCOPED_TRACE(closed.size() == 3 ? 3 : closed[0]);
     testing::TempDir dir;
     writeNode(dir, 1, "COM1", 60);
     const std::string doors = dir.read("VELLIST1.DEF");
-    ChildProcess child(throughShell(dir, std::string("\"$0\" 1 ") + redirect));
+    ChildOptions options = remoteVisit(dir);
+    options.closed = closed;
+    options.clockAt.clear();  // the menu page is the same at any time of day
+    ChildProcess child(options);
     Pty& line = *child.line();
     ASSERT_TRUE(line.waitFor(kLastPrompt)) << line.output();
     line.type("E\r");
@@ -253,17 +256,22 @@ TEST(VelportaProcess, ClosedStandardDescriptors) {
     ASSERT_TRUE(child.waitExit());
     EXPECT_EQ(line.output(), kMenuPage + "E\r");
     EXPECT_EQ(dir.read("VELLIST1.DEF"), doors);
-    EXPECT_EQ(dir.read("rc.txt"), "0\n");
+    EXPECT_EQ(child.exitStatus(), 0);
   }
 }
 
 // A local screen whose reader has gone is written no more; the caller on
 // the line goes on to the end of the visit.
 TEST(VelportaProcess, LocalScreenPipeWhoseReaderHasGone) {
-  testing::TempDir dir;
+  testing::TempDir dir, scratch;
   writeNode(dir, 1, "COM1", 60);
-  ChildProcess child(
-      throughShell(dir, "{ \"$0\" 1 2>err.txt; echo $? > status.txt; } | head -c 10 >/dev/null"));
+  ChildOptions options = remoteVisit(dir);
+  options.output = Stdio::kPipe;
+  options.errorFile = scratch.file("err.txt");
+  ChildProcess child(options);
+  // The local screen's reader takes the first lines and goes away.
+  ASSERT_TRUE(child.waitFor("\r\n"));
+  child.closeOutput();
   Pty& line = *child.line();
   ASSERT_TRUE(line.waitFor(kLastPrompt)) << line.output();
   line.type("2\r");
@@ -271,8 +279,8 @@ TEST(VelportaProcess, LocalScreenPipeWhoseReaderHasGone) {
   line.type("E\r");
   ASSERT_TRUE(line.waitFor("E\r")) << line.output();
   ASSERT_TRUE(child.waitExit());
-  EXPECT_EQ(dir.read("status.txt"), "0\n");
-  EXPECT_EQ(dir.read("err.txt"), "");
+  EXPECT_EQ(child.exitStatus(), 0);
+  EXPECT_EQ(scratch.read("err.txt"), "");
 }
 
 // The disk fills up at the door log: the failure report stands on the local
@@ -286,14 +294,16 @@ TEST(VelportaProcess, DiskFullAtTheDoorLogLeavesNoDoorBatch) {
   testing::writeDoors(dir, "VELLIST1.DEF", doors);
   const std::string log(8192, 'L');  // the log is already as long as files may grow
   dir.write("VELJRNL1", log);
-  // dash counts ulimit -f in blocks of 512 bytes.
-  ChildProcess child(
-      throughShell(dir, "trap '' XFSZ; ulimit -f 16; \"$0\" 1 >screen.out 2>err.txt"));
+  ChildOptions options = remoteVisit(dir);
+  options.fileSizeLimit = 8192;
+  options.outputFile = dir.file("screen.out");
+  options.errorFile = dir.file("err.txt");
+  ChildProcess child(options);
   Pty& line = *child.line();
   ASSERT_TRUE(line.waitFor(kLastPrompt)) << line.output();
   line.type("1\r");
   ASSERT_TRUE(child.waitExit());
-  EXPECT_EQ(dir.read("rc.txt"), "1\n");
+  EXPECT_EQ(child.exitStatus(), 1);
   EXPECT_EQ(dir.read("err.txt"), "VELPORTA: VELJRNL1: disk full (File too large)\n");
   const std::string local = dir.read("screen.out");
   const std::string end = "Entering DOOR 1" + blanks(27) + "\r\nERROR:  61  IN LINE:  0 \r\n\f\r\n";

@@ -8,7 +8,8 @@ namespace {
 const vel::ProgramInfo kInfo = {
     "VELSETUP", "4.0", "VELSETUP",
     "Asks the set-up questions for one node, in the doors directory, and writes its files;\n"
-    "a failure ends it silently on the screen, named on standard error (exit status 1).",
+    "the node number is letters and digits only. A failure ends it silently on the\n"
+    "screen, named on standard error (exit status 1).",
     "  VELNODE<n>.DEF   node configuration (written)\n"
     "  <door batch>     the node's door batch file, in the host's directory and in the\n"
     "                   doors directory (written)\n"

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/distribution_notice.h"
+#include "common/door_menu_file.h"
 #include "common/field_reader.h"
 #include "common/node_config.h"
 #include "common/number_text.h"
@@ -55,6 +56,19 @@ class Dialogue {
     return true;
   }
 
+  // The node number, asked until it is letters and digits only: it goes into
+  // every per-node file name, where a path, a drive or a control byte would
+  // name another file than the node's.
+  bool askNodeNumber(std::string* answer) {
+    for (;;) {
+      line("");
+      if (!askText("Node number to initialize:", answer)) return false;
+      if (isNodeText(*answer)) return true;
+      line("");
+      line("A node number is letters and digits only, such as 1 or 01.");
+    }
+  }
+
   // A whole number for a signed 16-bit field; anything else is asked again.
   bool askNumber(std::string_view prompt, int* value) {
     for (;;) {
@@ -87,8 +101,7 @@ SetupChoice askSetupAnswers(Platform& platform, SetupAnswers* a) {
   if (!d.askText("Do you wish to do this?", &confirm)) return SetupChoice::kEnded;
   if (confirm.empty() || (confirm[0] != 'Y' && confirm[0] != 'y')) return SetupChoice::kDeclined;
 
-  d.line("");
-  if (!d.askText("Node number to initialize:", &a->nodeNumber)) return SetupChoice::kEnded;
+  if (!d.askNodeNumber(&a->nodeNumber)) return SetupChoice::kEnded;
 
   d.line("");
   d.line("Enter the name of the 'bat' file that RBBS will use to call the menu");

@@ -12,7 +12,7 @@ namespace vel {
 // The values collected, in the order they are asked. Numbers fit a signed
 // 16-bit field.
 struct SetupAnswers {
-  std::string nodeNumber;        // used verbatim in every per-node name
+  std::string nodeNumber;        // letters and digits, verbatim in every per-node name
   std::string doorBatchName;     // the host's door batch, e.g. DOORS.BAT
   int logType = 0;               // 0 no log, 1 abbreviated, 2 standard (any value taken)
   std::string useShell;          // "N" for N or NO in any case, else "Y"
@@ -39,7 +39,9 @@ enum class SetupChoice {
 };
 
 // Clears the screen, shows the credits and the confirmation, then asks the
-// eighteen questions. Nothing is written to disk here.
+// eighteen questions; a node number of anything but letters and digits, and
+// a number out of its range, are asked again. Nothing is written to disk
+// here.
 SetupChoice askSetupAnswers(Platform& platform, SetupAnswers* answers);
 
 }  // namespace vel

@@ -181,6 +181,30 @@ TEST(SetupDialogue, NodeNumberIsKeptAsTyped) {
   EXPECT_EQ(a.nodeNumber, "03");
 }
 
+// The node number goes into every per-node file name: anything but letters
+// and digits is refused with a line saying so and asked again, so that no
+// name of the set-up reaches outside the node's own files.
+TEST(SetupDialogue, ANodeNumberOfAnythingButLettersAndDigitsIsAskedAgain) {
+  const std::string typed[] = {"",    "../x", "1/../../escaped", "\\x",        "C:1",
+                               "1 2", "*",    "1.DEF",           "\"..\\1\"", "\xc3\xa9",
+                               std::string("1\0", 2),               "1\x1b[2J"};
+  for (const std::string& t : typed) {
+    SCOPED_TRACE(t);
+    FakePlatform fp;
+    std::vector<std::string> answers = exampleAnswers();
+    answers.insert(answers.begin() + 1, t);
+    fp.keyboard.type(typedLines(answers));
+    Platform p = fp.platform();
+    SetupAnswers a;
+    ASSERT_EQ(askSetupAnswers(p, &a), SetupChoice::kProceed);
+    EXPECT_EQ(a.nodeNumber, "1");
+    std::string questions = kQuestions;
+    questions.insert(0, "\r\nNode number to initialize: "
+                        "\r\nA node number is letters and digits only, such as 1 or 01.\r\n");
+    EXPECT_EQ(fp.console.output, std::string(kCreditsScreen) + kConfirmation + questions);
+  }
+}
+
 TEST(SetupDialogue, ANumberThatDoesNotFitSixteenBitsIsAskedAgain) {
   FakePlatform fp;
   // logType: four answers refused, then 7 (any value is taken).

@@ -11,7 +11,6 @@
 
 #include "common/testing/child_process.h"
 #include "common/testing/fakes.h"
-#include "common/testing/file_size_limit.h"
 
 namespace vel {
 namespace {
@@ -80,7 +79,7 @@ struct SetupDisk {
   testing::ProgramResult run(const std::string& input, int fileBlocks = -1) {
     testing::ChildOptions o;
     o.argv = {VELSETUP_PATH};
-    if (fileBlocks >= 0) o.argv = testing::underFileSizeLimit(fileBlocks, o.argv);
+    if (fileBlocks >= 0) o.fileSizeLimit = 512LL * fileBlocks;
     o.dir = top.file("doors");
     o.env = {"VEL_DRIVE_C=" + top.file("c")};
     o.errorFile = scratch.file("errors.txt");

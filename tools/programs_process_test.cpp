@@ -19,26 +19,28 @@ namespace vel {
 namespace {
 
 struct Outcome {
-  std::string out, err, rc;
+  std::string out, err;
+  int status = -1;  // the exit status; -1 when a signal ended it
 };
 
-// Runs script with /bin/sh in dir/run (created empty when missing), standard
-// input from /dev/null unless the script says otherwise, VEL_DRIVE_C unset;
-// what the script's command writes to standard output and error, and its
-// status, are taken from files beside run/, so that run/ holds only what the
-// program wrote.
-Outcome runScript(const testing::TempDir& dir, const std::string& script,
-                  std::vector<std::string> env = {}) {
+// Runs the program of options.argv in dir/run (created empty when missing),
+// VEL_DRIVE_C unset unless options.env sets it, with input typed on its
+// standard input and then the end of it (no input: /dev/null); what it
+// writes to standard output and error lands in files beside run/, so that
+// run/ holds only what the program wrote.
+Outcome runIn(const testing::TempDir& dir, testing::ChildOptions options,
+              const std::string& input = "") {
   std::filesystem::create_directories(dir.file("run"));
-  const std::string wrapped =
-      "unset VEL_DRIVE_C; cd run && { " + script + "; } >../out.txt 2>../err.txt; echo $? >../rc.txt";
-  testing::ChildProcess child({.argv = {"/bin/sh", "-c", wrapped},
-                               .dir = dir.path(),
-                               .env = std::move(env),
-                               .input = testing::Stdio::kNull,
-                               .output = testing::Stdio::kNull});
+  options.dir = dir.file("run");
+  options.env.insert(options.env.begin(), "VEL_DRIVE_C");
+  options.input = input.empty() ? testing::Stdio::kNull : testing::Stdio::kPipe;
+  options.outputFile = dir.file("out.txt");
+  options.errorFile = dir.file("err.txt");
+  testing::ChildProcess child(std::move(options));
+  child.type(input);
+  child.closeInput();
   EXPECT_TRUE(child.waitExit(20000));
-  return {dir.read("out.txt"), dir.read("err.txt"), dir.read("rc.txt")};
+  return {dir.read("out.txt"), dir.read("err.txt"), child.exitStatus()};
 }
 
 struct Program {
@@ -78,14 +80,13 @@ TEST(Programs, HelpAndVersionAnswerFirst) {
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.path);
     testing::TempDir dir;
-    const std::string program = std::string("'") + p.path + "'";
-    Outcome version = runScript(dir, program + " --version");
-    EXPECT_EQ(version.rc, "0\n");
+    Outcome version = runIn(dir, {.argv = {p.path, "--version"}});
+    EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, p.version);
     EXPECT_EQ(version.err, "");
 
-    Outcome help = runScript(dir, program + " --help");
-    EXPECT_EQ(help.rc, "0\n");
+    Outcome help = runIn(dir, {.argv = {p.path, "--help"}});
+    EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     const auto lines = lfLines(help.out);
     ASSERT_GE(lines.size(), 6u) << help.out;
@@ -184,45 +185,46 @@ TEST(Programs, FailureReportNamesTheFileOnStandardError) {
   struct Case {
     const char* what;
     std::function<void(const testing::TempDir&)> arrange;
-    std::string script;
+    testing::ChildOptions run;
+    std::string typed;
     std::string screenEnd;
     std::string error;
   };
-  const std::string veltally = std::string("'") + VELTALLY_PATH + "'";
   const std::vector<Case> cases = {
       {"VELPORTA without its node configuration", [](const testing::TempDir&) {},
-       std::string("'") + VELPORTA_PATH + "' 3", "ERROR:  53  IN LINE:  0 \r\n\f\r\n",
+       {.argv = {VELPORTA_PATH, "3"}}, "", "ERROR:  53  IN LINE:  0 \r\n\f\r\n",
        "VELPORTA: VELNODE3.DEF: file not found (No such file or directory)\n"},
       {"VELEDIT with a directory for the door menu file",
        [](const testing::TempDir& d) {
          std::filesystem::create_directories(d.file("run/VELLIST1.DEF"));
        },
-       "printf '1\\n' | '" + std::string(VELEDIT_PATH) + "'",
-       "1\r\n\r\nERROR:  75 \r\nIN LINE:  0 \r\n",
+       {.argv = {VELEDIT_PATH}}, "1\n", "1\r\n\r\nERROR:  75 \r\nIN LINE:  0 \r\n",
        "VELEDIT: VELLIST1.DEF: path/file access error (Is a directory)\n"},
       {"VELSETUP with drive C: not mapped", [](const testing::TempDir&) {},
-       "printf 'y\\n1\\nDOORS.BAT\\n2\\nN\\nARENAS\\nC:\\\\RBBS\\nMESSAGES\\n2\\n100\\nLAIR\\nJOHN\\nDOE\\n"
-       "JOHNNY\\nDOE\\nANYTOWN\\nNY\\nC:\\\\DOORS\\n100\\n' | '" +
-           std::string(VELSETUP_PATH) + "'",
+       {.argv = {VELSETUP_PATH}},
+       "y\n1\nDOORS.BAT\n2\nN\nARENAS\nC:\\RBBS\nMESSAGES\n2\n100\nLAIR\nJOHN\nDOE\nJOHNNY\nDOE\n"
+       "ANYTOWN\nNY\nC:\\DOORS\n100\n",
        "Enter maximum security level (ex: 100): 100\r\n",
        "VELSETUP: C:\\RBBS\\DOORS.BAT: path not found (drive C: is not mapped; set VEL_DRIVE_C)\n"},
       {"VELUPGRD without the node configuration",
        [](const testing::TempDir& d) { d.write("run/VELLIST1.DEF", std::string(128, ' ')); },
-       "printf 'Y\\n1\\nY\\n' | '" + std::string(VELUPGRD_PATH) + "'",
+       {.argv = {VELUPGRD_PATH}}, "Y\n1\nY\n",
        "File not found (53): VELNODE1.DEF\r\n",
        "VELUPGRD: VELNODE1.DEF: file not found (No such file or directory)\n"},
       {"VELTALLY without its callers list", [](const testing::TempDir&) {},
-       veltally + " CALLERS.LST 1", "File not found (53): CALLERS.LST\r\n",
+       {.argv = {VELTALLY_PATH, "CALLERS.LST", "1"}}, "", "File not found (53): CALLERS.LST\r\n",
        "VELTALLY: CALLERS.LST: file not found (No such file or directory)\n"},
       {"VELCLEAR with USERS a directory",
        [](const testing::TempDir& d) { std::filesystem::create_directories(d.file("run/USERS")); },
-       "echo y | '" + std::string(VELCLEAR_PATH) + "'", "Path/File access error (75): USERS\r\n",
+       {.argv = {VELCLEAR_PATH}}, "y\n", "Path/File access error (75): USERS\r\n",
        "VELCLEAR: USERS: path/file access error (Is a directory)\n"},
       {"bbshost without the node's batch file", [](const testing::TempDir&) {},
-       "VEL_DRIVE_C=. '" + std::string(bbshost_PATH) + "' --first JANE --last DOE NOSUCH.BAT", "",
+       {.argv = {bbshost_PATH, "--first", "JANE", "--last", "DOE", "NOSUCH.BAT"},
+        .env = {"VEL_DRIVE_C=."}},
+       "", "",
        "bbshost: NOSUCH.BAT: file not found\n"},
       {"sampledoor without its drop file", [](const testing::TempDir&) {},
-       "'" + std::string(sampledoor_PATH) + "' DORINFO1.DEF", "",
+       {.argv = {sampledoor_PATH, "DORINFO1.DEF"}}, "", "",
        "sampledoor: DORINFO1.DEF: file not found (No such file or directory)\n"},
   };
   for (const Case& c : cases) {
@@ -230,8 +232,8 @@ TEST(Programs, FailureReportNamesTheFileOnStandardError) {
     testing::TempDir dir;
     std::filesystem::create_directories(dir.file("run"));
     c.arrange(dir);
-    Outcome o = runScript(dir, c.script);
-    EXPECT_EQ(o.rc, "1\n");
+    Outcome o = runIn(dir, c.run, c.typed);
+    EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, c.error);
     ASSERT_GE(o.out.size(), c.screenEnd.size()) << o.out;
     EXPECT_EQ(o.out.substr(o.out.size() - c.screenEnd.size()), c.screenEnd);
@@ -254,8 +256,8 @@ TEST(Programs, ClearWithStandardOutputClosed) {
   testing::TempDir dir;
   std::filesystem::create_directories(dir.file("run"));
   dir.write("run/USERS", usersRecord("JOHN DOE", 42) + usersRecord("JANE ROE", 7));
-  Outcome o = runScript(dir, "echo y | '" + std::string(VELCLEAR_PATH) + "' >&-");
-  EXPECT_EQ(o.rc, "0\n");
+  Outcome o = runIn(dir, {.argv = {VELCLEAR_PATH}, .closed = {1}}, "y\n");
+  EXPECT_EQ(o.status, 0);
   EXPECT_EQ(dir.read("run/USERS"), usersRecord("JOHN DOE", 0) + usersRecord("JANE ROE", 0));
 }
 
@@ -338,10 +340,11 @@ TEST(ManualExample, VeltallyRun) {
     testing::TempDir dir;
     std::filesystem::create_directories(dir.file("run"));
     for (const auto& [name, bytes] : inputs) dir.write("run/" + name, bytes);
-    const std::string veltally = std::string("'") + VELTALLY_PATH + "' CALLERS.LST 1";
-    Outcome o = runScript(dir, closedScreen ? veltally + " >&-"
-                                            : "faketime '1991-03-04 06:00:00' " + veltally);
-    EXPECT_EQ(o.rc, "0\n");
+    testing::ChildOptions run = {.argv = {VELTALLY_PATH, "CALLERS.LST", "1"}};
+    if (closedScreen) run.closed = {1};
+    else run.clockAt = "1991-03-04 06:00:00";
+    Outcome o = runIn(dir, run);
+    EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     if (!closedScreen) {
       EXPECT_EQ(o.out, console);
@@ -377,8 +380,8 @@ TEST(Programs, TallyWithStandardOutputClosed) {
   testing::TempDir dir;
   std::filesystem::create_directories(dir.file("run"));
   for (const auto& [name, bytes] : inputs) dir.write("run/" + name, bytes);
-  Outcome o = runScript(dir, std::string("'") + VELTALLY_PATH + "' CALLERS.LST 1 >&-");
-  EXPECT_EQ(o.rc, "0\n");
+  Outcome o = runIn(dir, {.argv = {VELTALLY_PATH, "CALLERS.LST", "1"}, .closed = {1}});
+  EXPECT_EQ(o.status, 0);
   EXPECT_EQ(dir.read("run/CALLS.LOG"),
             "BOB SMITH from RENO, NV on at                              10:00\r\n"
             "BOB SMITH  and off at 10:07\r\n");
@@ -450,8 +453,9 @@ TEST(ManualPages, InstalledAndReadable) {
       {"velsample", "lay out a ready demo node"},
   };
   testing::TempDir dir;
-  Outcome installed = runScript(dir, "cmake --install '" VEL_BUILD_DIR "' --prefix ../prefix");
-  ASSERT_EQ(installed.rc, "0\n") << installed.out << installed.err;
+  Outcome installed =
+      runIn(dir, {.argv = {"cmake", "--install", VEL_BUILD_DIR, "--prefix", dir.file("prefix")}});
+  ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
   std::map<std::string, std::string> found;
   for (const auto& e : std::filesystem::directory_iterator(dir.file("prefix/share/man/man1")))
     found[e.path().stem().string()] = e.path().string();
@@ -459,9 +463,9 @@ TEST(ManualPages, InstalledAndReadable) {
   for (const auto& [name, description] : pages) {
     SCOPED_TRACE(name);
     ASSERT_EQ(found.count(name), 1u);
-    Outcome o = runScript(dir, "man --warnings -l '" + found[name] + "'",
-                          {"MANWIDTH=80", "MANPAGER=cat", "LC_ALL=C.UTF-8"});
-    EXPECT_EQ(o.rc, "0\n");
+    Outcome o = runIn(dir, {.argv = {"man", "--warnings", "-l", found[name]},
+                            .env = {"MANWIDTH=80", "MANPAGER=cat", "LC_ALL=C.UTF-8"}});
+    EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     const auto lines = lfLines(o.out);
     ASSERT_GE(lines.size(), 4u);
@@ -479,8 +483,8 @@ TEST(ManualPages, InstalledAndReadable) {
 // (VEL_DRIVE_) show that the look finds such names.
 TEST(InstalledPrograms, AreTheNineWithNoTestHook) {
   testing::TempDir dir;
-  Outcome installed = runScript(dir, "cmake --install '" VEL_BUILD_DIR "' --prefix ../prefix");
-  ASSERT_EQ(installed.rc, "0\n") << installed.out << installed.err;
+  Outcome installed = runIn(dir, {.argv = {"cmake", "--install", VEL_BUILD_DIR, "--prefix", dir.file("prefix")}});
+  ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
   std::map<std::string, std::string> programs;
   for (const auto& [name, bytes] : testing::filesUnder(dir.file("prefix"))) {
     if (name.compare(0, 6, "share/") != 0) programs[name] = bytes;

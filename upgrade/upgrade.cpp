@@ -3,10 +3,12 @@
 #include "upgrade/upgrade.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <string_view>
 
 #include "common/distribution_notice.h"
+#include "common/door_menu_file.h"
 #include "common/field_reader.h"
 #include "common/node_config.h"
 #include "common/number_text.h"
@@ -34,6 +36,19 @@ bool ask(Platform& p, std::string_view prompt, std::string* answer) {
   if (!p.keyboard.readLine(&typed)) return false;
   *answer = trim(typed);
   return true;
+}
+
+// The node number, asked until it is letters and digits only: the node text
+// is part of file names, where a path, a drive or a control byte would name
+// another file than the node's. False when the input has ended.
+bool askNodeText(Platform& p, std::string* nodeText) {
+  for (;;) {
+    writeLine(p.console, "");
+    if (!ask(p, "Node number to convert:", nodeText)) return false;
+    if (isNodeText(*nodeText)) return true;
+    writeLine(p.console, "");
+    writeLine(p.console, "A node number is letters and digits only, such as 1 or 01.");
+  }
 }
 
 void showTitle(Console& console) {
@@ -104,8 +119,9 @@ std::string convertedDoorMenu(const std::string& previous) {
 // left the seven-line node configuration whole in VELNODE<n>.$$$ and the
 // previous door menu file whole in VELLIST<n>.OLD: the door menu file then
 // holds exactly the conversion of VELLIST<n>.OLD. True when that is so; the
-// conversion is then finished by putting the seven lines in place.
-bool finishStoppedConversion(FileSystem& fs, Console& console, const NodeFiles& files) {
+// conversion is then finished by putting the seven lines in place. Reads
+// only.
+bool isStoppedConversion(FileSystem& fs, const NodeFiles& files) {
   if (!fileExists(fs, files.nodeConfigWork) || !fileExists(fs, files.backup)) return false;
   std::string work, backup, doors;
   check(readWholeFile(fs, files.nodeConfigWork, &work));
@@ -117,12 +133,14 @@ bool finishStoppedConversion(FileSystem& fs, Console& console, const NodeFiles& 
   check(readWholeFile(fs, files.backup, &backup));
   if (!fileExists(fs, files.doorMenu)) return false;
   check(readWholeFile(fs, files.doorMenu, &doors));
-  if (backup.empty() || doors != convertedDoorMenu(backup)) return false;
+  return !backup.empty() && doors == convertedDoorMenu(backup);
+}
+
+void finishStoppedConversion(FileSystem& fs, Console& console, const NodeFiles& files) {
   writeLine(console, "Completing the stopped conversion of node " + files.node + ": " +
                          files.doorMenu + " is converted, " + files.nodeConfig +
                          " gets its seventh line.");
   check(fs.rename(files.nodeConfigWork, files.nodeConfig));
-  return true;
 }
 
 // A node's files as the conversion reads them, and why the node is not to be
@@ -150,7 +168,7 @@ NodeReading readNode(FileSystem& fs, const NodeFiles& files) {
 }
 
 // Converts the node read: the previous door menu file is kept whole as
-// VELLIST<n>.OLD, the new one written in full to TE$$.MP2 and the seven-line
+// VELLIST<n>.OLD, the new one written in full to TE$$<n>.MP2 and the seven-line
 // configuration to VELNODE<n>.$$$, each made durable; then the door menu
 // file and the configuration are renamed into place in that order. Killed
 // anywhere, the node has its old files, or its converted door menu file with
@@ -161,7 +179,8 @@ void convertNode(FileSystem& fs, const NodeFiles& files, const NodeReading& node
   const PreviousConfig& config = node.config;
   const std::string& previous = node.previous;
   check(writeWholeFileDurably(fs, files.backup, previous));
-  check(writeWholeFileDurably(fs, kUpgradeTempFile, convertedDoorMenu(previous)));
+  const std::string work = upgradeWorkFileName(files.node);
+  check(writeWholeFileDurably(fs, work, convertedDoorMenu(previous)));
   TextWriter out;
   check(out.create(fs, files.nodeConfigWork));
   for (const std::string& line :
@@ -171,11 +190,13 @@ void convertNode(FileSystem& fs, const NodeFiles& files, const NodeReading& node
   }
   check(out.sync());
   check(out.close());
-  check(fs.rename(kUpgradeTempFile, files.doorMenu));
+  check(fs.rename(work, files.doorMenu));
   check(fs.rename(files.nodeConfigWork, files.nodeConfig));
 }
 
 }  // namespace
+
+std::string upgradeWorkFileName(const std::string& nodeText) { return "TE$$" + nodeText + ".MP2"; }
 
 std::string nodeConfigWorkFileName(const std::string& nodeConfigName) {
   const size_t dot = nodeConfigName.rfind('.');
@@ -189,22 +210,31 @@ std::string doorMenuBackupFileName(const std::string& doorMenuName) {
 
 int runUpgrade(Platform& platform, const std::vector<std::string>& /*args*/) {
   Console& console = platform.console;
+  FileSystem& fs = platform.files;
+  // Answers piped from a file that stops short convert nothing: a script
+  // must not take that for a converted node.
+  auto answersEnded = [&] {
+    console.flush();
+    platform.errors.writeLine(
+        "VELUPGRD: the answers ended before the last question; nothing was converted");
+    return 1;
+  };
   try {
     showTitle(console);
     writeLine(console, "You are about to convert the files from Velporta v3.3 to v4.0.");
     writeLine(console, "");
     std::string answer;
-    if (!ask(platform, "Do you wish to do this?", &answer)) return 0;
+    if (!ask(platform, "Do you wish to do this?", &answer)) return answersEnded();
     if (upperCase(answer) != "Y") return 0;
 
-    writeLine(console, "");
     std::string nodeText;
-    if (!ask(platform, "Node number to convert:", &nodeText)) return 0;
+    if (!askNodeText(platform, &nodeText)) return answersEnded();
 
     // The node is looked at as soon as its number is known: a stopped
     // conversion is finished at once (its seventh line is written already),
     // and a node that is converted already or has nothing to convert is
-    // refused before the next question.
+    // refused before the next question. This first look only reads, so a
+    // node that is refused gets no lock file.
     const NodeFiles files(upperCase(nodeText));
     auto refused = [&](const NodeReading& node) {
       if (node.refusal.empty()) return false;
@@ -212,17 +242,31 @@ int runUpgrade(Platform& platform, const std::vector<std::string>& /*args*/) {
       console.flush();
       return true;
     };
-    if (!finishStoppedConversion(platform.files, console, files)) {
-      if (refused(readNode(platform.files, files))) return 1;
+    if (!isStoppedConversion(fs, files) && refused(readNode(fs, files))) return 1;
+
+    // From here on the node is held against VELEDIT and a second VELUPGRD;
+    // what is changed is decided from the files as they are under the hold.
+    std::unique_ptr<File> hold;
+    check(holdNode(fs, files.node, &hold));
+    if (!hold) {
+      writeLine(console, "Node " + files.node +
+                             " is open in VELEDIT or another VELUPGRD. Nothing was changed.");
+      console.flush();
+      return 1;
+    }
+    if (isStoppedConversion(fs, files)) {
+      finishStoppedConversion(fs, console, files);
+    } else {
       writeLine(console, "");
-      if (!ask(platform, "Do you wish to shell when calling the doors (Y/N)?", &answer)) return 0;
+      if (!ask(platform, "Do you wish to shell when calling the doors (Y/N)?", &answer))
+        return answersEnded();
       // N or NO in any case turns the shell off; everything else keeps it on.
       const std::string useShell = useShellFromAnswer(answer);
       // Read again after the question: the files as they are now are the
       // ones converted.
-      const NodeReading node = readNode(platform.files, files);
+      const NodeReading node = readNode(fs, files);
       if (refused(node)) return 1;
-      convertNode(platform.files, files, node, useShell);
+      convertNode(fs, files, node, useShell);
     }
     writeLine(console, "The previous door menu file is kept as " + files.backup + ".");
     writeLine(console, "Conversion finished properly.");

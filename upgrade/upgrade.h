@@ -10,8 +10,9 @@
 
 namespace vel {
 
-// The temporary door menu file the conversion is written to.
-inline constexpr const char* kUpgradeTempFile = "TE$$.MP2";
+// TE$$<n>.MP2, the work file the node's converted door menu file is written
+// to before it replaces VELLIST<n>.DEF: the node's own, as VELEDIT's is.
+std::string upgradeWorkFileName(const std::string& nodeText);
 
 // The work file the seven-line node configuration is written to before it
 // replaces the old one: VELNODE3.DEF -> VELNODE3.$$$.
@@ -21,9 +22,13 @@ std::string nodeConfigWorkFileName(const std::string& nodeConfigName);
 // always be undone: VELLIST3.DEF -> VELLIST3.OLD.
 std::string doorMenuBackupFileName(const std::string& doorMenuName);
 
-// One run of VELUPGRD (it takes no arguments). A node that is already
-// converted (its node configuration has a seventh line) or has no doors to
-// convert is refused with a message and the result 1, nothing touched. A
+// One run of VELUPGRD (it takes no arguments). A node text of anything but
+// letters and digits is refused with a line saying so and asked for again.
+// A node that is already converted (its node configuration has a seventh
+// line), has no doors to convert, or is held by VELEDIT or another VELUPGRD
+// (the node's lock file, held from the first look on to the end) is refused
+// with a message and the result 1, nothing touched. Answers that end before
+// the last question convert nothing, say so on standard error and give 1. A
 // failure stops the run with the platform's message on the console, the file
 // and the reason on standard error, and the result 1; the node keeps its old
 // files or its converted ones, and the next run finishes or redoes a stopped

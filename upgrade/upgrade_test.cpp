@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "common/door_menu_file.h"
 #include "common/testing/fakes.h"
 #include "common/testing/child_process.h"
 #include "common/testing/fault_file_system.h"
@@ -104,8 +105,9 @@ TEST_F(UpgradeTest, ThreeSlotsBecomeThreeRecordsAndTheConfigurationGetsLineSeven
   EXPECT_EQ(fp.dir.read("VELNODE3.DEF"), std::string(kSixLines) + "N\r\n");
   // The previous file is kept byte for byte, so the conversion can be undone.
   EXPECT_EQ(fp.dir.read("VELLIST3.OLD"), previousFile(3));
-  EXPECT_EQ(listing(),
-            (std::vector<std::string>{"VELLIST3.DEF", "VELLIST3.OLD", "VELNODE3.DEF"}));
+  // VELLIST3.LCK is the node's lock file, held while the node was converted.
+  EXPECT_EQ(listing(), (std::vector<std::string>{"VELLIST3.DEF", "VELLIST3.LCK", "VELLIST3.OLD",
+                                                 "VELNODE3.DEF"}));
   EXPECT_EQ(fp.console.output, std::string(kScreen) + kNodeQuestion + kShellQuestion + kKept3);
 }
 
@@ -205,14 +207,14 @@ TEST_F(UpgradeTest, AFailedRenameOrWriteLeavesTheOldDoorMenuFileWhole) {
     fresh.dir.write("VELLIST3.DEF", previous);
     fresh.dir.write("VELNODE3.DEF", kSixLines);
     FaultyFileSystem faulty(*fresh.files);
-    if (failRename) faulty.failRename[kUpgradeTempFile] = kPermissionDenied;
-    else faulty.failWrites[kUpgradeTempFile] = kDiskFull;
+    if (failRename) faulty.failRename["TE$$3.MP2"] = kPermissionDenied;
+    else faulty.failWrites["TE$$3.MP2"] = kDiskFull;
     fresh.keyboard.type(typedLines({"y", "3", "N"}));
     Platform p{fresh.clock, fresh.console, fresh.keyboard, fresh.line, faulty, fresh.waiter};
     EXPECT_EQ(runUpgrade(p, {}), 1);
     EXPECT_EQ(fresh.dir.read("VELLIST3.DEF"), previous);
     EXPECT_EQ(fresh.dir.read("VELNODE3.DEF"), kSixLines);
-    const std::string message = failRename ? "Permission denied (70): TE$$.MP2\r\n"
+    const std::string message = failRename ? "Permission denied (70): TE$$3.MP2\r\n"
                                            : "Disk full (61)\r\n";
     EXPECT_EQ(fresh.console.output,
               std::string(kScreen) + kNodeQuestion + kShellQuestion + message);
@@ -241,17 +243,97 @@ TEST_F(UpgradeTest, AFailedConfigurationWriteLeavesTheSixLinesWhole) {
             std::string(kScreen) + kNodeQuestion + kShellQuestion + "Disk full (61)\r\n");
 }
 
+// Answers that end early convert nothing and say so on standard error, with
+// status 1: a script must not take that for a converted node. The node's
+// lock file is there once the node was found to be convertible.
 TEST_F(UpgradeTest, TheEndOfTheInputEndsWithoutAChange) {
-  fp.dir.write("VELLIST1.DEF", previousFile(1));
-  fp.dir.write("VELNODE1.DEF", kSixLines);
-  for (const std::vector<std::string>& answers :
-       {std::vector<std::string>{}, {"y"}, {"y", "1"}}) {
-    fp.keyboard = testing::FakeKeyboard();
-    EXPECT_EQ(run(answers), 0);
-    EXPECT_EQ(fp.dir.read("VELLIST1.DEF"), previousFile(1));
-    EXPECT_EQ(fp.dir.read("VELNODE1.DEF"), kSixLines);
-    EXPECT_EQ(listing(), (std::vector<std::string>{"VELLIST1.DEF", "VELNODE1.DEF"}));
+  const struct {
+    std::vector<std::string> answers;
+    std::string screenEnd;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{}, "Do you wish to do this? ", {"VELLIST1.DEF", "VELNODE1.DEF"}},
+      {{"y"}, kNodeQuestion, {"VELLIST1.DEF", "VELNODE1.DEF"}},
+      {{"y", "../1"},
+       std::string("\r\nA node number is letters and digits only, such as 1 or 01.\r\n") +
+           kNodeQuestion,
+       {"VELLIST1.DEF", "VELNODE1.DEF"}},
+      {{"y", "1"}, kShellQuestion, {"VELLIST1.DEF", "VELLIST1.LCK", "VELNODE1.DEF"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers.size());
+    FakePlatform fresh;
+    fresh.dir.write("VELLIST1.DEF", previousFile(1));
+    fresh.dir.write("VELNODE1.DEF", kSixLines);
+    fresh.keyboard.type(typedLines(c.answers));
+    Platform p = fresh.platform();
+    EXPECT_EQ(runUpgrade(p, {}), 1);
+    const std::string& out = fresh.console.output;
+    ASSERT_GE(out.size(), c.screenEnd.size());
+    EXPECT_EQ(out.substr(out.size() - c.screenEnd.size()), c.screenEnd);
+    EXPECT_EQ(fresh.errors.lines,
+              std::vector<std::string>{
+                  "VELUPGRD: the answers ended before the last question; nothing was converted"});
+    EXPECT_EQ(fresh.dir.read("VELLIST1.DEF"), previousFile(1));
+    EXPECT_EQ(fresh.dir.read("VELNODE1.DEF"), kSixLines);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(fresh.dir.path()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.files);
   }
+}
+
+// A node text is part of file names: anything but letters and digits is
+// refused with a line saying so and asked for again, and no file is opened
+// or created through it (a directory VELLIST1 is there, through which
+// 1/../../x would escape the doors directory).
+TEST_F(UpgradeTest, ANodeTextOfAnythingButLettersAndDigitsIsAskedAgain) {
+  const std::string refused =
+      "\r\nA node number is letters and digits only, such as 1 or 01.\r\n";
+  const std::string typed[] = {"",     "../x", "1/../../escaped", "\\x", "C:1",
+                               "1 2",  "*",    std::string("1\0", 2), "\xc3\xa9", "3\x1b[2J"};
+  std::filesystem::create_directory(fp.dir.file("VELLIST1"));
+  fp.dir.write("VELLIST3.DEF", previousFile(1));
+  fp.dir.write("VELNODE3.DEF", kSixLines);
+  for (const std::string& t : typed) {
+    SCOPED_TRACE(t);
+    const auto before = fp.dir.files();
+    fp.console.output.clear();
+    EXPECT_EQ(run({"y", t}), 1);  // the answers end at the node asked again
+    EXPECT_EQ(fp.console.output, std::string(kScreen) + kNodeQuestion + refused + kNodeQuestion);
+    EXPECT_EQ(fp.dir.files(), before);
+  }
+  // Asked again, a node number of letters and digits is converted.
+  fp.console.output.clear();
+  EXPECT_EQ(run({"y", "../3", "3", "N"}), 0);
+  EXPECT_EQ(fp.console.output,
+            std::string(kScreen) + kNodeQuestion + refused + kNodeQuestion + kShellQuestion +
+                kKept3);
+  EXPECT_EQ(fp.dir.read("VELLIST3.DEF"), convertedRecord(1));
+}
+
+// A node that VELEDIT or another VELUPGRD holds (the lock of VELLIST3.LCK) is
+// refused after the first look, before the shell question, nothing changed;
+// a node that is refused at the first look gets no lock file.
+TEST_F(UpgradeTest, ANodeHeldByAnotherProgramIsRefused) {
+  fp.dir.write("VELLIST3.DEF", previousFile(2));
+  fp.dir.write("VELNODE3.DEF", kSixLines);
+  std::unique_ptr<File> other;
+  ASSERT_TRUE(holdNode(*fp.files, "3", &other).ok());
+  ASSERT_NE(other, nullptr);
+  const auto before = fp.dir.files();
+  EXPECT_EQ(run({"y", "3", "N"}), 1);
+  EXPECT_EQ(fp.console.output,
+            std::string(kScreen) + kNodeQuestion +
+                "Node 3 is open in VELEDIT or another VELUPGRD. Nothing was changed.\r\n");
+  EXPECT_EQ(fp.dir.files(), before);
+  EXPECT_EQ(fp.errors.lines, std::vector<std::string>{});
+  other.reset();
+  fp.keyboard = testing::FakeKeyboard();  // the shell answer was not read
+  fp.console.output.clear();
+  EXPECT_EQ(run({"y", "3", "N"}), 0);
+  EXPECT_EQ(fp.dir.read("VELLIST3.DEF"), convertedRecord(1) + convertedRecord(2));
 }
 
 TEST(UpgradeProgram, RunsWithItsAnswersOnAPipe) {
@@ -301,7 +383,7 @@ TEST(UpgradeProgram, AWrongStepIsRefusedAndTouchesNothing) {
     int status;
   } cases[] = {
       {"a previous node", {{"VELLIST3.DEF", previousFile(3)}, {"VELNODE3.DEF", kSixLines}},
-       {{"VELLIST3.DEF", kConverted3}, {"VELLIST3.OLD", previousFile(3)},
+       {{"VELLIST3.DEF", kConverted3}, {"VELLIST3.LCK", ""}, {"VELLIST3.OLD", previousFile(3)},
         {"VELNODE3.DEF", kSevenLines}},
        kShellQuestion + std::string("N\r\n") + kKept3, 0},
       {"a converted node", {{"VELLIST3.DEF", kConverted3}, {"VELNODE3.DEF", kSevenLines}},
@@ -343,6 +425,7 @@ void killAtEveryOperation(const std::string& previous, const std::string& conver
                           int* kills, int* finished) {
   const Files before = {{"VELLIST3.DEF", previous}, {"VELNODE3.DEF", kSixLines}};
   const Files converted = {{"VELLIST3.DEF", convertedDoors},
+                           {"VELLIST3.LCK", ""},
                            {"VELLIST3.OLD", previous},
                            {"VELNODE3.DEF", kSevenLines}};
   for (int at = 1;; ++at) {

@@ -193,6 +193,10 @@ ChildProcess::ChildProcess(ChildOptions options) {
     argv.push_back(options.clockAt);
   }
   argv.insert(argv.end(), options.argv.begin(), options.argv.end());
+  if (!options.closed.empty() && !options.clockAt.empty()) {
+    std::fprintf(stderr, "ChildProcess: closed descriptors under clockAt are faketime's too\n");
+    return;
+  }
   std::vector<std::string> env = childEnvironment(options);
   if (options.serialLine) {
     line_ = std::make_unique<Pty>();
@@ -235,12 +239,20 @@ ChildProcess::ChildProcess(ChildOptions options) {
     ::dup2(inFd, 0);
     ::dup2(outFd, 1);
     ::dup2(errors >= 0 ? errors : options.errorsToOutput ? outFd : devNull, 2);
+    for (int fd : options.closed) ::close(fd);
     if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) ::_exit(126);
     for (const std::string& e : env) {
       const size_t eq = e.find('=');
-      ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+      if (eq == std::string::npos) ::unsetenv(e.c_str());
+      else ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
     ::signal(SIGPIPE, SIG_DFL);
+    if (options.fileSizeLimit >= 0) {
+      const struct rlimit limit = {static_cast<rlim_t>(options.fileSizeLimit),
+                                   static_cast<rlim_t>(options.fileSizeLimit)};
+      ::signal(SIGXFSZ, SIG_DFL);
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+    }
     if (!options.clockAt.empty()) removeFaketimeNames(::getpid());
     ::execvp(args[0], args.data());
     ::_exit(127);
@@ -279,6 +291,12 @@ void ChildProcess::type(std::string_view keys) {
 }
 
 void ChildProcess::closeInput() { closeFd(&inputPipe_); }
+
+void ChildProcess::closeOutput() {
+  int fd = pipeReader_.fd();
+  closeFd(&fd);
+  pipeReader_.setFd(-1);
+}
 
 void ChildProcess::reap(bool block) {
   if (!running_) return;

@@ -96,9 +96,10 @@ struct ChildOptions {
   std::vector<std::string> argv = {};
   // The working directory; empty: the test's own.
   std::string dir = {};
-  // "NAME=value", set over the test's own environment. TERM is xterm unless
-  // given here; ASAN_OPTIONS always gets verify_asan_link_order=0 added, so
-  // that a sanitizer build runs with faketime's library preloaded before it.
+  // "NAME=value", set over the test's own environment, in order; a NAME
+  // alone removes it. TERM is xterm unless given here; ASAN_OPTIONS always
+  // gets verify_asan_link_order=0 added, so that a sanitizer build runs with
+  // faketime's library preloaded before it.
   std::vector<std::string> env = {};
   Stdio input = Stdio::kPipe;
   // Standard output and standard error together.
@@ -111,6 +112,19 @@ struct ChildOptions {
   // When set: standard error goes to this file (created or emptied), whatever
   // errorsToOutput says.
   std::string errorFile = {};
+  // Standard descriptors (0, 1, 2) the child starts without, as a shell's
+  // <&- and >&- leave them: closed after the others are set up. Not with
+  // clockAt, whose faketime would start without them too and give their
+  // numbers to files of its own that the program then inherits (the child
+  // is not started).
+  std::vector<int> closed = {};
+  // At 0 or more: no file the child writes grows past this many bytes
+  // (RLIMIT_FSIZE, which also stops a write inside a file past it), with
+  // SIGXFSZ's default action in force: the programs ignore it themselves, so
+  // that such a write fails as on a full disk instead of ending them. Under
+  // clockAt the limit holds for faketime's own files too, which take 32
+  // bytes.
+  long long fileSizeLimit = -1;
   // kTerminal only: the terminal turns LF into CR LF (see Pty).
   bool terminalOutputProcessing = false;
   // kTerminal only: false leaves the terminal out of the child's session, so
@@ -156,6 +170,9 @@ class ChildProcess {
   void type(std::string_view keys);
   // Closes the input pipe: the child reads the end of its input.
   void closeInput();
+  // Closes the test's end of the output pipe, as a reader that goes away:
+  // the child's later writes there fail (EPIPE).
+  void closeOutput();
 
   // The terminal of kTerminal, and the serial line of serialLine; null when
   // the child has none.

@@ -2,7 +2,6 @@
 // and set up by VELSETUP, bbshost running the batch files VELSETUP wrote,
 // VELPORTA and sampledoor; local at a terminal and remote over loopback
 // telnet, under a chosen clock.
-#include "common/testing/file_size_limit.h"
 #include "tools/bbshost/demo_bbs_test_support.h"
 
 namespace vel {
@@ -343,10 +342,11 @@ TEST_F(DemoBbs, AStoppedHostLeavesNoDoorLocked) {
 // the node whose screen grows past it goes on, and so does the other node.
 TEST_F(DemoBbs, AFileSizeLimitIsAFullDiskNotTheHostsEnd) {
   std::vector<std::string> argv = {bbshost_PATH, "--listen", "0", "--nodes", "2", "DOORS*.BAT"};
-  host_ = std::make_unique<ChildProcess>(ChildOptions{.argv = testing::underFileSizeLimit(40, argv),
+  host_ = std::make_unique<ChildProcess>(ChildOptions{.argv = argv,
                                                       .dir = root_.file("c/RBBS"),
                                                       .env = clockEnv(),
-                                                      .input = Stdio::kNull});
+                                                      .input = Stdio::kNull,
+                                                      .fileSizeLimit = 40 * 512});
   const std::string prefix = "listening on 127.0.0.1:";
   ASSERT_TRUE(host_->waitFor("\n")) << host_->output();
   const int port = std::atoi(host_->output().substr(prefix.size()).c_str());
