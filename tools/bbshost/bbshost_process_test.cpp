@@ -56,6 +56,32 @@ TEST_F(DemoBbs, RemoteVisitOverTelnet) {
   EXPECT_EQ(stopListener(), 0);
 }
 
+// Without --bbs and --sysop the host names the BBS and its sysop as VELSETUP
+// was told for the node (the doors directory its batch file names, and
+// that directory's DORINFO0.DEF).
+TEST_F(DemoBbs, TheBbsAndSysopAsVelsetupWasTold) {
+  std::string test = doors("DORINFO0.DEF");
+  test.replace(0, test.find("\r\nCOM0"), "THE NORTHERN STAR\r\nALICE\r\nMARTIN");
+  root_.write("c/DOORS/DORINFO0.DEF", test);
+  const int port = startListener();
+  {
+    TelnetClient c(port);
+    ASSERT_TRUE(c.waitFor("First name: ")) << c.screen();
+    EXPECT_EQ(c.screen().substr(c.screen().find("\r\nTHE")), "\r\nTHE NORTHERN STAR, node 1\r\n\r\nFirst name: ");
+    c.type("jane\r\ndoe\r\n");
+    ASSERT_TRUE(c.waitFor("New password: ")) << c.screen();
+    c.type(kPassword + "\r\n");
+    ASSERT_TRUE(c.waitFor("Again: ")) << c.screen();
+    c.type(kPassword + "\r\n");
+    ASSERT_TRUE(c.waitFor("THE NORTHERN STAR")) << c.screen();
+    ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+  }
+  EXPECT_EQ(batchEnded(1), "hang-up");
+  EXPECT_EQ(rbbs("DORINFO1.DEF"), testing::crlf({"THE NORTHERN STAR", "ALICE", "MARTIN", "COM1", "9600 BAUD,N,8,1",
+                                                 " 0 ", "JANE", "DOE", "LINUX", " 0 ", " 50 ", " 60 "}));
+  EXPECT_EQ(stopListener(), 0);
+}
+
 // A caller who hangs up drops the carrier for the rest of the node's batch.
 // In the menu, the menu stops. Inside a door, the door ends on the carrier
 // loss, the doors batch starts the menu again, and the menu finds the line

@@ -2,6 +2,7 @@
 #include "tools/bbshost/host_options.h"
 
 #include "common/plain_text.h"
+#include "tools/bbshost/node_setup.h"
 
 #include <algorithm>
 #include <charconv>
@@ -49,6 +50,16 @@ const ProgramInfo kHostInfo = {
     "  VELLATCH, RCTTY<n>.BAT  the node's lock record and door batch in the doors\n"
     "                   directory, freed when its visit ends\n"
     "  files the batch's COPY and DEL name (written, removed)\n"};
+
+CallerDetails nodeCaller(const HostOptions& options, const NodeSetup& setup) {
+  CallerDetails caller = options.caller;
+  if (!options.bbsGiven && !setup.bbsName.empty()) caller.bbsName = setup.bbsName;
+  if (!options.sysopGiven && !setup.sysopFirstName.empty()) {
+    caller.sysopFirstName = setup.sysopFirstName;
+    caller.sysopLastName = setup.sysopLastName;
+  }
+  return caller;
+}
 
 std::string batchFileForNode(const std::string& pattern, int node) {
   std::string out;
@@ -166,7 +177,9 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
       caller.city = v;
     } else if (a == "--bbs") {
       caller.bbsName = v;
+      options->bbsGiven = true;
     } else if (a == "--sysop") {
+      options->sysopGiven = true;
       const size_t blank = v.find(' ');
       caller.sysopFirstName = v.substr(0, blank);
       caller.sysopLastName = blank == std::string::npos ? "" : v.substr(blank + 1);

@@ -29,7 +29,14 @@ struct HostOptions {
   double idleMinutes = 10;  // a caller who types nothing this long is hung up
   int perAddress = 3;       // connections at once from one address
   std::string batchFile;    // "*" stands for the node number
+  bool bbsGiven = false;    // --bbs was given: otherwise VELSETUP's name
+  bool sysopGiven = false;  // --sysop was given: otherwise VELSETUP's
 };
+
+// The caller's details on node: options.caller, the BBS's and the sysop's
+// names that were not given taken from what VELSETUP wrote for the node.
+struct NodeSetup;
+CallerDetails nodeCaller(const HostOptions& options, const NodeSetup& setup);
 
 // bbshost [--node N] [--listen [ADDRESS:]PORT [--nodes COUNT]
 // [--login-seconds N] [--idle-minutes M] [--per-address N]] (M may have a

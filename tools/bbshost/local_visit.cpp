@@ -6,6 +6,7 @@
 
 #include "tools/bbshost/door_info_file.h"
 #include "tools/bbshost/node_release.h"
+#include "tools/bbshost/node_setup.h"
 
 namespace vel {
 namespace {
@@ -27,9 +28,11 @@ Status runLocalVisit(const HostOptions& options, const DosDrives& drives, const 
     return Status::failure(kPathFileAccessError, "node " + std::to_string(node))
         .withReason("another bbshost serves it now");
   use = pool.record(node);
+  const NodeSetup setup = readNodeSetup(drives, batchFileForNode(options.batchFile, node), node);
+  if (!setup.doorsDir.empty()) use.doorsDir = setup.doorsDir;
   // A visit that a stopped host left on the node ends here.
   Status s = releaseNodeDoors(drives.files(), use.doorsDir, node);
-  CallerDetails caller = options.caller;
+  CallerDetails caller = nodeCaller(options, setup);
   if (caller.firstName.empty()) caller.firstName = caller.sysopFirstName;
   if (caller.lastName.empty()) caller.lastName = caller.sysopLastName;
   BatchInterpreter batch(drives, findProgram, screen);

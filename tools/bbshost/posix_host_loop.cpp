@@ -16,6 +16,7 @@
 #include "common/platform/process_start.h"
 #include "tools/bbshost/call_log.h"
 #include "tools/bbshost/node_release.h"
+#include "tools/bbshost/node_setup.h"
 #include "tools/bbshost/posix_child.h"
 
 namespace vel {
@@ -103,7 +104,9 @@ bool HostLoop::open() {
 void HostLoop::freeIdleNodes() {
   for (int node = 1; node <= pool_.count(); ++node) {
     if (pool_.inUse(node)) continue;
-    Status s = releaseNodeDoors(drives_.files(), pool_.record(node).doorsDir, node);
+    std::string doorsDir = pool_.record(node).doorsDir;
+    if (doorsDir.empty()) doorsDir = readNodeSetup(drives_, batchFileForNode(options_.batchFile, node), node).doorsDir;
+    Status s = releaseNodeDoors(drives_.files(), doorsDir, node);
     if (!s.ok()) standardError().writeLine(failureLine("bbshost: node " + std::to_string(node), s));
   }
 }

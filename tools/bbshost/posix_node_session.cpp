@@ -18,6 +18,7 @@
 #include "tools/bbshost/call_log.h"
 #include "tools/bbshost/door_info_file.h"
 #include "tools/bbshost/node_release.h"
+#include "tools/bbshost/node_setup.h"
 
 namespace vel {
 namespace {
@@ -96,13 +97,16 @@ void NodeSession::begin() {
   began_ = logTimestamp();
   loginUntil_ = now + std::chrono::seconds(host_.options.loginSeconds);
   idleUntil_ = now + idleLimit();
+  const NodeSetup setup = readNodeSetup(host_.drives, batchFileForNode(host_.options.batchFile, node_), node_);
+  caller_ = nodeCaller(host_.options, setup);
   use_ = host_.pool.record(node_);
   use_.node = node_;
   use_.since = began_;
   use_.address = link_->address();
+  // The door menu's directory is known before the menu runs there.
+  if (!setup.doorsDir.empty()) use_.doorsDir = setup.doorsDir;
   host_.pool.update(use_);
-  send("\r\n" + cleanCallerText(host_.options.caller.bbsName, kBbsNameWidth) + ", node " +
-       std::to_string(node_) + "\r\n\r\n");
+  send("\r\n" + cleanCallerText(caller_.bbsName, kBbsNameWidth) + ", node " + std::to_string(node_) + "\r\n\r\n");
   const std::string prompt = intake_.begin();
   if (intake_.done()) {
     startVisit();
@@ -115,7 +119,7 @@ void NodeSession::begin() {
 void NodeSession::startVisit() {
   visiting_ = true;
   loginUntil_.reset();
-  CallerDetails caller = host_.options.caller;
+  CallerDetails caller = caller_;
   caller.firstName = intake_.firstName();
   caller.lastName = intake_.lastName();
   // What the sysop set for a claimed name.

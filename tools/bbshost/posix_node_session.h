@@ -117,6 +117,7 @@ class NodeSession {
   pid_t program_ = -1;
   std::string toLine_;  // caller data for the pseudo-terminal
   NodeUse use_;         // the node's record in the pool
+  CallerDetails caller_;  // the caller, the BBS and the sysop on this node
   std::string began_;   // the time of the connection
   const char* ended_ = nullptr;  // how the call ended, once known
   std::optional<Clock::time_point> loginUntil_;
