@@ -74,14 +74,8 @@ void readDoorInfo(MenuRun& m) {
   check(readWholeFile(m.platform.files, name, &bytes));
   FieldReader r(std::move(bytes));
   CallerInfo& c = m.caller;
-  auto text = [&](std::string* v) {
-    Status s = r.readLine(v);
-    if (!s.ok()) raiseFailure(s.code(), name);
-  };
-  auto number = [&](float* v) {
-    Status s = r.readNumber(v);
-    if (!s.ok()) raiseFailure(s.code(), name);
-  };
+  auto text = [&](std::string* v) { check(r.readLine(v).withName(name)); };
+  auto number = [&](float* v) { check(r.readNumber(v).withName(name)); };
   text(&c.bbsName);
   text(&c.sysopFirstName);
   text(&c.sysopLastName);
@@ -164,8 +158,7 @@ void readResumeFile(MenuRun& m) {
   LineReader r(std::move(bytes));
   std::string lines[11];
   for (std::string& line : lines) {
-    Status s = r.readLine(&line);
-    if (!s.ok()) raiseFailure(s.code(), name);
+    check(r.readLine(&line).withName(name));
   }
   CallerInfo& c = m.caller;
   c.fullName = lines[0];

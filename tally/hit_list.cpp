@@ -185,7 +185,7 @@ void writeHitList(FileSystem& fs, const std::string& workName, const std::string
                   Clock& clock, const HostUsers& host, StatsFile& stats) {
   TextWriter out;
   // Created where the bulletin goes, so that it can be renamed over it.
-  if (const Status s = out.create(fs, workName); !s.ok()) raiseFailure(s.code(), name);
+  check(out.create(fs, workName).withName(name));
 
   std::vector<HitListEntry> entries;
   entries.reserve(static_cast<size_t>(stats.count()));

@@ -14,8 +14,7 @@ namespace {
 // Failures that come without a file name get the name they belong to, so the
 // sysop sees which file ran short.
 Status named(Status s, const std::string& name) {
-  if (s.ok() || !s.detail().empty()) return s;
-  return Status::failure(s.code(), name);
+  return s.detail().empty() ? s.withName(name) : s;
 }
 
 }  // namespace

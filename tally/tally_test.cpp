@@ -154,6 +154,9 @@ TEST(Tally, AFailureLeavesEveryFileAsItWas) {
   EXPECT_EQ(runTally(q, {"CALLERS.LST", "1"}), 1);
   const std::string tail = "\r\nPath not found (76): NODIR\\BULLET\r\n";
   EXPECT_EQ(fq.console.output.substr(fq.console.output.size() - tail.size()), tail);
+  // Standard error keeps the system's reason for the work file's failure.
+  EXPECT_EQ(fq.errors.lines, std::vector<std::string>{"VELTALLY: NODIR\\BULLET: path not found (no directory " +
+                                                      fq.dir.path() + "/NODIR)"});
   EXPECT_EQ(fq.dir.read("USERSTAT"), oldStats());
   EXPECT_EQ(fq.dir.read("CALL.LOG"), "");
 }
