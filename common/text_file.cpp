@@ -130,4 +130,10 @@ Status fileExists(FileSystem& fs, const std::string& name, bool* exists) {
   return s.isNotFound() ? Status() : s;
 }
 
+bool existsOrRaise(FileSystem& fs, const std::string& name) {
+  bool exists = false;
+  check(fileExists(fs, name, &exists));
+  return exists;
+}
+
 }  // namespace vel

@@ -36,7 +36,7 @@ bool userNameRule(MenuRun& m, const DoorRecord& door) {
   CallerInfo& c = m.caller;
   const std::string name = trimRight(door.userNameFile);
   bool allowed = false;
-  if (fileExists(m, name)) {
+  if (existsOrRaise(m.platform.files, name)) {
     std::string bytes;
     check(readWholeFile(m.platform.files, name, &bytes));
     FieldReader r(std::move(bytes));
@@ -77,7 +77,7 @@ bool ratioRule(MenuRun& m, const DoorRecord& door) {
   const size_t last = path.find_last_of("\\/");
   if (last == std::string::npos) return true;
   const std::string name = path.substr(0, last + 1) + "USERSTAT";
-  if (!fileExists(m, name)) return true;
+  if (!existsOrRaise(m.platform.files, name)) return true;
 
   RecordFile stats;
   check(stats.open(m.platform.files, name, kUserStatRecordSize));

@@ -198,14 +198,14 @@ void startUp(MenuRun& m, const std::vector<std::string>& args) {
 
   setNodeFileNames(&run, nodeTextFromArgs(args));
   check(readNodeConfig(p.files, run.nodeText, &m.config));
-  if (fileExists(m, run.doorBatchFile)) check(p.files.remove(run.doorBatchFile));
+  if (existsOrRaise(m.platform.files, run.doorBatchFile)) check(p.files.remove(run.doorBatchFile));
 
-  if (fileExists(m, run.resumeFile)) {
+  if (existsOrRaise(m.platform.files, run.resumeFile)) {
     readResumeFile(m);
   } else {
     readDoorInfo(m);
     computeExpiry(m);
-    if (fileExists(m, "VELACCS")) applySecurityOverride(m);
+    if (existsOrRaise(m.platform.files, "VELACCS")) applySecurityOverride(m);
     writeResumeFile(m);
   }
   c.comNumber = c.comPort.empty() ? 0 : lineValue(c.comPort.substr(c.comPort.size() - 1));

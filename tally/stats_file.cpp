@@ -8,7 +8,6 @@
 #include "common/byte_codec.h"
 #include "common/plain_text.h"
 #include "common/text_file.h"
-#include "tally/run_commit.h"
 #include "tally/serial_worker.h"
 
 namespace vel {
@@ -100,14 +99,14 @@ RebuildResult rebuildStats(const std::string& old, const HostUsers& host) {
 void StatsFile::load(FileSystem& fs) {
   fs_ = &fs;
   fromCopy_ = false;
-  if (fileExists(fs, kTempFileName)) {
+  if (existsOrRaise(fs, kTempFileName)) {
     std::string copy;
     check(readWholeFile(fs, kTempFileName, &copy));
     fromCopy_ = readTempFileCopy(copy, &previous_);
   }
   if (!fromCopy_) {
     previous_.clear();
-    if (fileExists(fs, kUserStatName)) check(readWholeFile(fs, kUserStatName, &previous_));
+    if (existsOrRaise(fs, kUserStatName)) check(readWholeFile(fs, kUserStatName, &previous_));
   }
 }
 
