@@ -8,26 +8,26 @@ namespace vel {
 
 std::array<uint8_t, kUserStatRecordSize> encodeUserStat(const UserStatRecord& r) {
   std::array<uint8_t, kUserStatRecordSize> b{};
-  encodeText(b.data(), 33, r.userName);
-  encodeInt16(b.data() + 33, r.calls);
-  encodeInt16(b.data() + 35, r.messages);
-  encodeSingle(b.data() + 37, r.msgCallRatio);
-  encodeText(b.data() + 41, 23, "");
+  encodeText(b.data(), kStatNameWidth, r.userName);
+  encodeInt16(b.data() + kStatCallsOffset, r.calls);
+  encodeInt16(b.data() + kStatMessagesOffset, r.messages);
+  encodeSingle(b.data() + kStatRatioOffset, r.msgCallRatio);
+  encodeText(b.data() + kStatFillerOffset, kStatFillerWidth, "");
   return b;
 }
 
 UserStatRecord decodeUserStat(std::span<const uint8_t> b) {
   UserStatRecord r;
-  r.userName = decodeText(b, 0, 33);
-  r.calls = decodeInt16(b, 33);
-  r.messages = decodeInt16(b, 35);
-  r.msgCallRatio = decodeSingle(b, 37);
+  r.userName = decodeText(b, 0, kStatNameWidth);
+  r.calls = decodeInt16(b, kStatCallsOffset);
+  r.messages = decodeInt16(b, kStatMessagesOffset);
+  r.msgCallRatio = decodeSingle(b, kStatRatioOffset);
   return r;
 }
 
 HostUserRecord decodeHostUser(std::span<const uint8_t> b) {
   HostUserRecord r;
-  r.userName = decodeText(b, 0, 31);
+  r.userName = decodeText(b, 0, kHostNameWidth);
   r.callCount = decodeInt16(b, kHostCallCountOffset);
   r.downloads = decodeInt16(b, kHostDownloadsOffset);
   r.uploads = decodeInt16(b, kHostUploadsOffset);

@@ -11,14 +11,9 @@ namespace vel {
 namespace {
 
 constexpr size_t kRecord = kHostUserRecordSize;
-constexpr size_t kNameWidth = 31;
+// Room for the longest key a name field gives, rounded up.
 constexpr size_t kKeyWidth = 32;
-
-uint64_t hashKey(std::string_view key) {
-  uint64_t h = 14695981039346656037ull;  // FNV-1a
-  for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
+static_assert(kKeyWidth >= kHostNameWidth);
 
 }  // namespace
 
@@ -28,7 +23,7 @@ HostUsers::HostUsers(std::string bytes) : bytes_(std::move(bytes)) {
   if (const size_t part = bytes_.size() % kRecord) {
     const size_t at = bytes_.size() - part;
     bytes_.resize(at + kRecord, '\0');
-    for (size_t i = part; i < kNameWidth; ++i) bytes_[at + i] = ' ';
+    for (size_t i = part; i < kHostNameWidth; ++i) bytes_[at + i] = ' ';
   }
   keys_.assign(static_cast<size_t>(n) * kKeyWidth, ' ');
   keyLength_.resize(static_cast<size_t>(n));
@@ -49,7 +44,7 @@ HostUsers::HostUsers(std::string bytes) : bytes_(std::move(bytes)) {
       const size_t i = static_cast<size_t>(r - 1);
       keys_.replace(i * kKeyWidth, key.size(), key);
       keyLength_[i] = static_cast<uint8_t>(key.size());
-      hashes[r - first] = hashKey(key);
+      hashes[r - first] = fnv1a64(key);
       __builtin_prefetch(&slots_[hashes[r - first] & mask_]);
     }
     for (int64_t r = first; r <= last; ++r) insert(r, hashes[r - first]);
@@ -88,10 +83,10 @@ int HostUsers::downloads(int64_t n) const { return decodeInt16(recordSpan(n), kH
 int HostUsers::uploads(int64_t n) const { return decodeInt16(recordSpan(n), kHostUploadsOffset); }
 
 std::string_view HostUsers::userName(int64_t n) const {
-  return std::string_view(bytes_).substr(static_cast<size_t>(n - 1) * kRecord, kNameWidth);
+  return std::string_view(bytes_).substr(static_cast<size_t>(n - 1) * kRecord, kHostNameWidth);
 }
 
-int64_t HostUsers::find(std::string_view key) const { return findHashed(key, hashKey(key)); }
+int64_t HostUsers::find(std::string_view key) const { return findHashed(key, fnv1a64(key)); }
 
 void HostUsers::findEach(std::span<const std::string> keys, int64_t* records) const {
   constexpr size_t kGroup = 16;
@@ -101,7 +96,7 @@ void HostUsers::findEach(std::span<const std::string> keys, int64_t* records) co
     // The first slot of every key of the group, then the key of the record
     // each slot names, are fetched before any is compared.
     for (size_t i = 0; i < n; ++i) {
-      hashes[i] = hashKey(keys[base + i]);
+      hashes[i] = fnv1a64(keys[base + i]);
       __builtin_prefetch(&slots_[hashes[i] & mask_]);
     }
     for (size_t i = 0; i < n; ++i) {
@@ -116,7 +111,7 @@ void HostUsers::findEach(std::span<const std::string> keys, int64_t* records) co
 }
 
 int64_t HostUsers::findHashed(std::string_view key, uint64_t h) const {
-  if (key.size() > kNameWidth) return 0;  // no name field holds it
+  if (key.size() > kHostNameWidth) return 0;  // no name field holds it
   for (uint64_t s = h & mask_;; s = (s + 1) & mask_) {
     const uint64_t slot = slots_[s];
     if (slot == 0) return 0;

@@ -30,19 +30,14 @@ UserStatRecord decodeAt(const std::string& image, size_t at) {
 
 constexpr char kCopyMark[] = "VELTALLY COPY OF USERSTAT";
 
-uint64_t checksum(std::string_view bytes) {
-  uint64_t h = 14695981039346656037ull;  // FNV-1a
-  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
-
 std::string closingMark(std::string_view records) {
   char numbers[32];
   std::snprintf(numbers, sizeof numbers, "%012llu%016llx",
                 static_cast<unsigned long long>(records.size()),
-                static_cast<unsigned long long>(checksum(records)));
+                static_cast<unsigned long long>(fnv1a64(records)));
+  // The mark in the name field, the numbers after it.
   std::string mark = kCopyMark;
-  mark.resize(33, ' ');
+  mark.resize(kStatNameWidth, ' ');
   mark += numbers;
   mark.resize(kSize, ' ');
   return mark;
@@ -74,7 +69,7 @@ RebuildResult rebuildStats(const std::string& old, const HostUsers& host) {
     const size_t at = static_cast<size_t>(i - 1) * kSize;
     record.assign(blank);
     record.replace(0, std::min(kSize, old.size() - at), old, at, kSize);
-    assignNameKey(std::string_view(record).substr(0, 33), &key);
+    assignNameKey(std::string_view(record).substr(0, kStatNameWidth), &key);
     if (key.empty() || key == "NEWUSER" || key == "DELETED USER") continue;
     const int64_t r = host.find(key);
     // A lookup that finds nothing has read every host record.
@@ -84,7 +79,7 @@ RebuildResult rebuildStats(const std::string& old, const HostUsers& host) {
 
   for (int64_t i = 1; i <= u; ++i) {
     const size_t at = static_cast<size_t>(i - 1) * kSize;
-    if (trimView(std::string_view(image).substr(at, 33)).size() >= 3) continue;
+    if (trimView(std::string_view(image).substr(at, kStatNameWidth)).size() >= 3) continue;
     result.hostLastRead = i;
     const std::string name = trim(host.userName(i));
     if (name.empty()) continue;
@@ -143,21 +138,21 @@ void StatsFile::write(int64_t r, const UserStatRecord& record) {
 
 void StatsFile::setRatio(int64_t r, int messages, float ratio) {
   uint8_t* b = reinterpret_cast<uint8_t*>(image_.data()) + static_cast<size_t>(r - 1) * kSize;
-  encodeInt16(b + 35, messages);
-  encodeSingle(b + 37, ratio);
-  encodeText(b + 41, 23, "");
+  encodeInt16(b + kStatMessagesOffset, messages);
+  encodeSingle(b + kStatRatioOffset, ratio);
+  encodeText(b + kStatFillerOffset, kStatFillerWidth, "");
 }
 
 std::string_view StatsFile::storedName(int64_t r) const {
-  return std::string_view(image_).substr(static_cast<size_t>(r - 1) * kSize, 33);
+  return std::string_view(image_).substr(static_cast<size_t>(r - 1) * kSize, kStatNameWidth);
 }
 
 int StatsFile::calls(int64_t r) const {
-  return decodeInt16(recordSpan(image_, static_cast<size_t>(r - 1) * kSize), 33);
+  return decodeInt16(recordSpan(image_, static_cast<size_t>(r - 1) * kSize), kStatCallsOffset);
 }
 
 int StatsFile::messages(int64_t r) const {
-  return decodeInt16(recordSpan(image_, static_cast<size_t>(r - 1) * kSize), 35);
+  return decodeInt16(recordSpan(image_, static_cast<size_t>(r - 1) * kSize), kStatMessagesOffset);
 }
 
 void StatsFile::writeWork() { check(writeWholeFileDurably(*fs_, kUserStatWorkName, image_)); }

@@ -45,9 +45,6 @@ uint64_t lengthBefore(FileSystem& fs, const std::string& name) {
   return length;
 }
 
-constexpr size_t kHostNameWidth = 31;      // HostUserRecord userName
-constexpr size_t kUserStatNameWidth = 33;  // UserStatRecord userName
-
 // Whether any record of bytes (records of width bytes) holds a name.
 bool holdsNames(std::string_view bytes, size_t width, size_t nameWidth) {
   for (size_t at = 0; at < bytes.size(); at += width) {
@@ -104,7 +101,7 @@ int tally(Platform& platform, const std::vector<std::string>& args) {
   // A host file without callers (a damaged disk, a wrong path) would drop
   // every caller's counters: stop before anything is touched.
   if (!holdsNames(host.bytes(), kHostUserRecordSize, kHostNameWidth) &&
-      holdsNames(stats.previous(), kUserStatRecordSize, kUserStatNameWidth)) {
+      holdsNames(stats.previous(), kUserStatRecordSize, kStatNameWidth)) {
     writeLine(console, config.usersFile + " holds no callers: " + kUserStatName +
                            " would lose every caller's counters. Nothing was changed.");
     return 1;
