@@ -8,7 +8,6 @@
 
 #include "common/plain_text.h"
 #include "common/text_file.h"
-#include "tally/serial_worker.h"
 
 namespace vel {
 namespace {
@@ -157,11 +156,12 @@ std::string hitListRow(const HitListEntry& entry, const UserStatRecord& stats,
   return row;
 }
 
-std::string hitListRows(const std::vector<HitListEntry>& entries, size_t from, size_t to,
-                        const HostUsers& host, const StatsFile& stats) {
+std::string hitListRows(const std::vector<HitListEntry>& entries, const HostUsers& host,
+                        const StatsFile& stats) {
+  const size_t to = entries.size();
   std::string rows;
-  rows.reserve((to - from) * 110);
-  for (size_t k = from; k < to; ++k) {
+  rows.reserve(to * 110);
+  for (size_t k = 0; k < to; ++k) {
     const HitListEntry& e = entries[k];
     // In order of name the records lie anywhere: those of a row a few ahead
     // are fetched into the cache while this one is made.
@@ -208,18 +208,7 @@ void writeHitList(FileSystem& fs, const std::string& workName, const std::string
   check(out.line("| User Name" + std::string(28, ' ') + "| U/L | D/L | #Call | #Msgs |" +
                  " Msg/Call |"));
   check(out.line(kRule));
-  // The rows are made in two halves side by side, each row from records
-  // that nothing changes any more.
-  const size_t half = entries.size() / 2;
-  std::string first, second;
-  {
-    SerialWorker other;
-    other.run([&] { second = hitListRows(entries, half, entries.size(), host, stats); });
-    first = hitListRows(entries, 0, half, host, stats);
-    other.wait();
-  }
-  check(out.text(first));
-  check(out.text(second));
+  check(out.text(hitListRows(entries, host, stats)));
   check(out.line(kEdge));
   check(out.sync());
   check(out.close());

@@ -43,10 +43,10 @@ std::string ratioField(float ratio);
 std::string hitListRow(const HitListEntry& entry, const UserStatRecord& stats,
                        const HostUserRecord& host);
 
-// The table rows of entries[from] to entries[to - 1], each ended CR LF, a
-// separator line after every third row of the whole table.
-std::string hitListRows(const std::vector<HitListEntry>& entries, size_t from, size_t to,
-                        const HostUsers& host, const StatsFile& stats);
+// The table rows of the entries in their order, each ended CR LF, a
+// separator line after every third row.
+std::string hitListRows(const std::vector<HitListEntry>& entries, const HostUsers& host,
+                        const StatsFile& stats);
 
 // Creates the bulletin as workName (a file it cannot create is reported under
 // the bulletin's name), refreshes msgCallRatio of every listed USERSTAT record

@@ -8,7 +8,6 @@
 #include "common/byte_codec.h"
 #include "common/plain_text.h"
 #include "common/text_file.h"
-#include "tally/serial_worker.h"
 
 namespace vel {
 namespace {
@@ -106,22 +105,12 @@ void StatsFile::load(FileSystem& fs) {
 }
 
 int64_t StatsFile::rebuild(const HostUsers& host) {
-  RebuildResult result;
-  {
-    // The copy goes to disk on a thread of its own while the records are
-    // re-aligned in memory; the rebuild is done only once the copy is whole
-    // in place (its failure is raised here).
-    SerialWorker copier;
-    if (!fromCopy_) {
-      copier.run([this] {
-        // Any other TEMP.FIL is overwritten: it is not a copy this program made.
-        check(writeWholeFileDurably(*fs_, kTempWorkName, tempFileCopy(previous_)));
-        check(fs_->rename(kTempWorkName, kTempFileName));
-      });
-    }
-    result = rebuildStats(previous_, host);
-    copier.wait();
+  if (!fromCopy_) {
+    // Any other TEMP.FIL is overwritten: it is not a copy this program made.
+    check(writeWholeFileDurably(*fs_, kTempWorkName, tempFileCopy(previous_)));
+    check(fs_->rename(kTempWorkName, kTempFileName));
   }
+  RebuildResult result = rebuildStats(previous_, host);
   image_ = std::move(result.image);
   previous_ = std::string();
   return result.hostLastRead;

@@ -245,14 +245,11 @@ struct BuiltRun {
 
 // The built VELTALLY over the first `logs` callers logs, at a fixed date, with
 // the test-only file fault (empty: none).
-// preload names one more library to preload (empty: none).
-BuiltRun runBuilt(const testing::TempDir& dir, size_t logs, const std::string& fault = "",
-                  const std::string& preload = "") {
+BuiltRun runBuilt(const testing::TempDir& dir, size_t logs, const std::string& fault = "") {
   testing::ChildOptions options{
       .argv = {VELTALLY_PATH, "CALLERS.LST", std::to_string(logs)},
       .dir = dir.path(),
-      .env = {"FAKETIME=@1991-03-04 10:00:00",
-              "LD_PRELOAD=" + (preload.empty() ? "" : preload + ":") + faketimeLibrary()},
+      .env = {"FAKETIME=@1991-03-04 10:00:00", "LD_PRELOAD=" + faketimeLibrary()},
       .input = testing::Stdio::kNull,
       .errorsToOutput = false};
   if (!fault.empty()) options.env.push_back("VEL_TEST_FILE_FAULT=" + fault);
@@ -489,26 +486,49 @@ TEST(TallyProgram, ALogOfSeveralPartsIsShownAndCountedWhole) {
   for (const char* file : {"USERSTAT", "CALL.LOG", "EXCERPT"}) EXPECT_EQ(dir.read(file), fp.dir.read(file)) << file;
 }
 
-// With no thread to be had (the system's limit reached), the built VELTALLY
-// does the whole run in one thread: the same screen, and every file as an
-// ordinary run leaves it.
-TEST(TallyProgram, WithoutThreadsTheRunIsTheSame) {
-  auto setUpMany = [](const testing::TempDir& dir) {
-    dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9),
-                               hostRecord("Carol King", 0)}));
-    dir.write("USERSTAT", statRecord("JANE ROE", 4, 10, 2.5f));
-    testing::writeRunFiles(dir, {testing::mixedLog(8, 40000), testing::mixedLog(9, 300)});
+// The disk fills up at each operation in turn under a log whose every record
+// is copied to the call log: a run that stops inside the pass shows every
+// record up to the one whose line the failed write carried, and none after.
+// Half of that write reached the work file, after the lines of the writes
+// before it: so with k records shown and a lines written whole before it,
+// the work file holds 66 * a + 33 * (k - a) bytes of the call log's lines.
+TEST(TallyProgram, AFullDiskStopsTheScreenAtTheRecordWhoseLineFailed) {
+  const int records = 3000;
+  std::string log;
+  for (int i = 0; i < records; ++i)
+    log += testing::timedRecord("     Downloaded GAME.ZIP", "21:" + std::to_string(10 + i % 50));
+  auto setUpCopies = [&](const testing::TempDir& dir) {
+    dir.write("USERS", hostFile());
+    testing::writeRunFiles(dir, {log});
   };
-  testing::TempDir threaded, single;
-  setUpMany(threaded);
-  setUpMany(single);
-  const BuiltRun ordinary = runBuilt(threaded, 2);
-  ASSERT_EQ(ordinary.status, 0) << ordinary.console.substr(0, 400);
-  const BuiltRun alone = runBuilt(single, 2, "", no_threads_shim_PATH);
-  ASSERT_EQ(alone.status, 0) << alone.console.substr(0, 400);
-  EXPECT_TRUE(alone.console == ordinary.console);
-  EXPECT_EQ(single.files(), threaded.files());
-  EXPECT_GT(single.read("BULLET").size(), 0u);
+  testing::TempDir whole;
+  setUpCopies(whole);
+  const BuiltRun clean = runBuilt(whole, 1);
+  ASSERT_EQ(clean.status, 0) << clean.console.substr(0, 400);
+  const std::string lines = whole.read("CALL.LOG");
+  ASSERT_EQ(lines.size(), 66u * records);
+  int insidePass = 0;
+  for (int at = 1;; ++at) {
+    SCOPED_TRACE("full@" + std::to_string(at));
+    testing::TempDir dir;
+    setUpCopies(dir);
+    const BuiltRun run = runBuilt(dir, 1, "full@" + std::to_string(at));
+    if (run.status == 0) break;  // every operation of the run has had its fault
+    ASSERT_EQ(run.status, 1) << run.console.substr(0, 400);
+    const std::string message = "Disk full (61)\r\n";
+    const std::string screen = run.console.substr(0, run.console.size() - message.size());
+    ASSERT_EQ(run.console.substr(screen.size()), message);
+    ASSERT_EQ(screen, clean.console.substr(0, screen.size()));
+    const size_t k = static_cast<size_t>(std::count(screen.begin(), screen.end(), '\n')) - kBanner.size();
+    if (k == 0 || k == records) continue;  // stopped before or after the pass
+    ++insidePass;
+    const std::string left = dir.read("CALLLOG.$$$");
+    EXPECT_EQ(left, lines.substr(0, left.size()));
+    EXPECT_EQ(left.size() % 33, 0u) << left.size();
+    EXPECT_GE(left.size() / 33, k) << left.size();
+    EXPECT_LT(left.size() / 33, 2 * k) << left.size();
+  }
+  EXPECT_GE(insidePass, 3);
 }
 
 TEST(TallyProgram, RunsFromTheCommandLine) {
