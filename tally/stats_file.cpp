@@ -1,8 +1,10 @@
 // The USERSTAT rebuild and record access during the run.
 #include "tally/stats_file.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <span>
 
 #include "common/byte_codec.h"
@@ -29,7 +31,9 @@ UserStatRecord decodeAt(const std::string& image, size_t at) {
 
 constexpr char kCopyMark[] = "VELTALLY COPY OF USERSTAT";
 
-std::string closingMark(std::string_view records) {
+}  // namespace
+
+std::string copyMark(std::string_view records) {
   char numbers[32];
   std::snprintf(numbers, sizeof numbers, "%012llu%016llx",
                 static_cast<unsigned long long>(records.size()),
@@ -42,14 +46,10 @@ std::string closingMark(std::string_view records) {
   return mark;
 }
 
-}  // namespace
-
-std::string tempFileCopy(const std::string& records) { return records + closingMark(records); }
-
 bool readTempFileCopy(const std::string& bytes, std::string* records) {
   if (bytes.size() < kSize) return false;
   const std::string_view copied = std::string_view(bytes).substr(0, bytes.size() - kSize);
-  if (std::string_view(bytes).substr(copied.size()) != closingMark(copied)) return false;
+  if (std::string_view(bytes).substr(copied.size()) != copyMark(copied)) return false;
   records->assign(copied);
   return true;
 }
@@ -62,18 +62,35 @@ RebuildResult rebuildStats(const std::string& old, const HostUsers& host) {
   image.reserve(static_cast<size_t>(u) * kSize);
   for (int64_t r = 0; r < u; ++r) image += blank;
 
+  // The old records a group at a time: the keys of a group are looked up
+  // together, so that their reads of the index overlap, then the records are
+  // placed in order. A partial last record is its bytes and the rest of the
+  // blank record; its missing name bytes are blanks, which no key holds.
   const int64_t s = recordCount(old.size(), kUserStatRecordSize, CountRule::kWholeLessOneAdded);
-  std::string record, key;
-  for (int64_t i = 1; i <= s; ++i) {
-    const size_t at = static_cast<size_t>(i - 1) * kSize;
-    record.assign(blank);
-    record.replace(0, std::min(kSize, old.size() - at), old, at, kSize);
-    assignNameKey(std::string_view(record).substr(0, kStatNameWidth), &key);
-    if (key.empty() || key == "NEWUSER" || key == "DELETED USER") continue;
-    const int64_t r = host.find(key);
-    // A lookup that finds nothing has read every host record.
-    result.hostLastRead = r ? r : (u ? u : result.hostLastRead);
-    if (r) image.replace(static_cast<size_t>(r - 1) * kSize, kSize, record);
+  constexpr int64_t kGroup = 16;
+  std::array<std::string, kGroup> keys;
+  int64_t which[kGroup], found[kGroup];
+  for (int64_t first = 1; first <= s; first += kGroup) {
+    size_t n = 0;
+    for (int64_t i = first; i <= s && i < first + kGroup; ++i) {
+      const size_t at = static_cast<size_t>(i - 1) * kSize;
+      assignNameKey(std::string_view(old).substr(at, kStatNameWidth), &keys[n]);
+      const std::string& key = keys[n];
+      if (key.empty() || key == "NEWUSER" || key == "DELETED USER") continue;
+      which[n++] = i;
+    }
+    host.findEach(std::span<const std::string>(keys.data(), n), found);
+    for (size_t k = 0; k < n; ++k) {
+      const int64_t r = found[k];
+      // A lookup that finds nothing has read every host record.
+      result.hostLastRead = r ? r : (u ? u : result.hostLastRead);
+      if (!r) continue;
+      const size_t at = static_cast<size_t>(which[k] - 1) * kSize;
+      const size_t to = static_cast<size_t>(r - 1) * kSize;
+      const size_t got = std::min(kSize, old.size() - at);
+      image.replace(to, got, old, at, got);
+      image.replace(to + got, kSize - got, blank, got, kSize - got);
+    }
   }
 
   for (int64_t i = 1; i <= u; ++i) {
@@ -107,7 +124,13 @@ void StatsFile::load(FileSystem& fs) {
 int64_t StatsFile::rebuild(const HostUsers& host) {
   if (!fromCopy_) {
     // Any other TEMP.FIL is overwritten: it is not a copy this program made.
-    check(writeWholeFileDurably(*fs_, kTempWorkName, tempFileCopy(previous_)));
+    std::unique_ptr<File> copy;
+    check(fs_->open(kTempWorkName, OpenMode::kCreate, &copy));
+    const std::string mark = copyMark(previous_);
+    check(copy->write(0, previous_.data(), previous_.size()));
+    check(copy->write(previous_.size(), mark.data(), mark.size()));
+    check(copy->sync());
+    copy.reset();
     check(fs_->rename(kTempWorkName, kTempFileName));
   }
   RebuildResult result = rebuildStats(previous_, host);

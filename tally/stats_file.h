@@ -25,11 +25,11 @@ inline constexpr char kTempWorkName[] = "TEMP.$$$";
 // The new USERSTAT while a run is made; renamed over USERSTAT by the commit.
 inline constexpr char kUserStatWorkName[] = "USERSTAT.$$$";
 
-// The bytes of TEMP.FIL for the given USERSTAT bytes: the records unchanged,
-// then one 64-byte closing mark: "VELTALLY COPY OF USERSTAT" filled with
-// blanks to 33 characters, the length of the copied bytes in 12 decimal
-// digits, their FNV-1a 64-bit checksum in 16 hex digits, 3 blanks.
-std::string tempFileCopy(const std::string& records);
+// TEMP.FIL holds the USERSTAT bytes unchanged, then this 64-byte closing
+// mark of them: "VELTALLY COPY OF USERSTAT" filled with blanks to 33
+// characters, the length of the copied bytes in 12 decimal digits, their
+// FNV-1a 64-bit checksum in 16 hex digits, 3 blanks.
+std::string copyMark(std::string_view records);
 // True, with the copied USERSTAT bytes, when bytes are such a copy and whole
 // (mark, length and checksum agree); false for any other file.
 bool readTempFileCopy(const std::string& bytes, std::string* records);
