@@ -34,6 +34,57 @@ void exchangeSort(std::vector<int>& rank, std::vector<size_t>& order) {
   }
 }
 
+// A number right-aligned in width columns; one too wide is written whole
+// after a percent sign.
+void appendNumberField(std::string& out, long value, int width) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto size = static_cast<int>(end - digits);
+  if (size > width) out.push_back('%');
+  else out.append(static_cast<size_t>(width - size), ' ');
+  out.append(digits, end);
+}
+
+// The ratio as "###.##": 6 columns, rounded to two decimals ("  3.50"); one
+// too wide as a number is.
+void appendRatioField(std::string& out, float ratio) {
+  const double v = static_cast<double>(ratio);
+  const long long cents = std::llround(std::fabs(v) * 100);  // halves away from zero
+  char text[32];
+  char* at = text;
+  if (v < 0 && cents != 0) *at++ = '-';
+  at = std::to_chars(at, text + sizeof text - 3, cents / 100).ptr;
+  const long long frac = cents % 100;
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + frac / 10);
+  *at++ = static_cast<char>('0' + frac % 10);
+  const auto size = static_cast<size_t>(at - text);
+  if (size > 6) out.push_back('%');
+  else out.append(6 - size, ' ');
+  out.append(text, at);
+}
+
+// The row of an entry, after what row holds: the stored 33-character name
+// cut or filled to 36 columns, the numbers, the ratio.
+void appendHitListRow(std::string& row, std::string_view storedName, int uploads, int downloads,
+                      int calls, int messages, float ratio) {
+  const size_t start = row.size();
+  row += "| ";
+  row += storedName;
+  row.resize(start + 2 + 36, ' ');
+  row += " | ";
+  appendNumberField(row, uploads, 3);
+  row += " | ";
+  appendNumberField(row, downloads, 3);
+  row += " | ";
+  appendNumberField(row, calls, 5);
+  row += " | ";
+  appendNumberField(row, messages, 5);
+  row += " |  ";
+  appendRatioField(row, ratio);
+  row += "  |";
+}
+
 }  // namespace
 
 bool listedName(std::string_view n) {
@@ -52,7 +103,7 @@ void sortHitList(std::vector<HitListEntry>& entries) {
     uint64_t high, low;
     size_t entry;
   };
-  auto word = [](const std::string& name, size_t from) {
+  auto word = [](std::string_view name, size_t from) {
     uint64_t w = 0;
     for (size_t k = from; k < from + 8; ++k)
       w = w << 8 | (k < name.size() ? static_cast<unsigned char>(name[k]) : 0u);
@@ -91,102 +142,15 @@ void sortHitList(std::vector<HitListEntry>& entries) {
   entries = std::move(out);
 }
 
-void appendNumberField(std::string& out, long value, int width) {
-  char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  const auto size = static_cast<int>(end - digits);
-  if (size > width) out.push_back('%');
-  else out.append(static_cast<size_t>(width - size), ' ');
-  out.append(digits, end);
-}
-
-std::string numberField(long value, int width) {
-  std::string s;
-  appendNumberField(s, value, width);
-  return s;
-}
-
-void appendRatioField(std::string& out, float ratio) {
-  const double v = static_cast<double>(ratio);
-  const long long cents = std::llround(std::fabs(v) * 100);  // halves away from zero
-  char text[32];
-  char* at = text;
-  if (v < 0 && cents != 0) *at++ = '-';
-  at = std::to_chars(at, text + sizeof text - 3, cents / 100).ptr;
-  const long long frac = cents % 100;
-  *at++ = '.';
-  *at++ = static_cast<char>('0' + frac / 10);
-  *at++ = static_cast<char>('0' + frac % 10);
-  const auto size = static_cast<size_t>(at - text);
-  if (size > 6) out.push_back('%');
-  else out.append(6 - size, ' ');
-  out.append(text, at);
-}
-
-std::string ratioField(float ratio) {
-  std::string s;
-  appendRatioField(s, ratio);
-  return s;
-}
-
-void appendHitListRow(std::string& row, std::string_view storedName, int uploads, int downloads,
-                      int calls, int messages, float ratio) {
-  const size_t start = row.size();
-  row += "| ";
-  row += storedName;
-  row.resize(start + 2 + 36, ' ');
-  row += " | ";
-  appendNumberField(row, uploads, 3);
-  row += " | ";
-  appendNumberField(row, downloads, 3);
-  row += " | ";
-  appendNumberField(row, calls, 5);
-  row += " | ";
-  appendNumberField(row, messages, 5);
-  row += " |  ";
-  appendRatioField(row, ratio);
-  row += "  |";
-}
-
-std::string hitListRow(const HitListEntry& entry, const UserStatRecord& stats,
-                       const HostUserRecord& host) {
-  std::string row;
-  appendHitListRow(row, stats.userName, host.uploads, host.downloads, stats.calls, stats.messages,
-                   entry.ratio);
-  return row;
-}
-
-std::string hitListRows(const std::vector<HitListEntry>& entries, const HostUsers& host,
-                        const StatsFile& stats) {
-  const size_t to = entries.size();
-  std::string rows;
-  rows.reserve(to * 110);
-  for (size_t k = 0; k < to; ++k) {
-    const HitListEntry& e = entries[k];
-    // In order of name the records lie anywhere: those of a row a few ahead
-    // are fetched into the cache while this one is made.
-    if (k + kRowsAhead < to) {
-      host.prefetch(entries[k + kRowsAhead].record);
-      stats.prefetch(entries[k + kRowsAhead].record);
-    }
-    appendHitListRow(rows, stats.storedName(e.record), host.uploads(e.record),
-                     host.downloads(e.record), stats.calls(e.record), stats.messages(e.record),
-                     e.ratio);
-    rows += "\r\n";
-    if ((k + 1) % 3 == 0) {
-      rows += kSeparator;
-      rows += "\r\n";
-    }
-  }
-  return rows;
-}
-
 void writeHitList(FileSystem& fs, const std::string& workName, const std::string& name,
                   Clock& clock, const HostUsers& host, StatsFile& stats) {
   TextWriter out;
   // Created where the bulletin goes, so that it can be renamed over it.
   check(out.create(fs, workName).withName(name));
 
+  // The ratio pass goes through the records in order and takes from each
+  // listed caller's host record what the row shows: in order of name the
+  // rows then read only the statistics records.
   std::vector<HitListEntry> entries;
   entries.reserve(static_cast<size_t>(stats.count()));
   for (int64_t i = 1; i <= stats.count(); ++i) {
@@ -196,7 +160,7 @@ void writeHitList(FileSystem& fs, const std::string& workName, const std::string
     const int messages = calls == 0 ? 0 : stats.messages(i);
     const float ratio = calls == 0 ? 0 : static_cast<float>(messages) / static_cast<float>(calls);
     stats.setRatio(i, messages, ratio);
-    entries.push_back({i, std::string(n), ratio});
+    entries.push_back({i, n, ratio, host.uploads(i), host.downloads(i)});
   }
   sortHitList(entries);
 
@@ -208,7 +172,18 @@ void writeHitList(FileSystem& fs, const std::string& workName, const std::string
   check(out.line("| User Name" + std::string(28, ' ') + "| U/L | D/L | #Call | #Msgs |" +
                  " Msg/Call |"));
   check(out.line(kRule));
-  check(out.text(hitListRows(entries, host, stats)));
+  std::string row;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const HitListEntry& e = entries[k];
+    // In order of name the records lie anywhere: the one of a row a few
+    // ahead is fetched into the cache while this one is made.
+    if (k + kRowsAhead < entries.size()) stats.prefetch(entries[k + kRowsAhead].record);
+    row.clear();
+    appendHitListRow(row, stats.storedName(e.record), e.uploads, e.downloads,
+                     stats.calls(e.record), stats.messages(e.record), e.ratio);
+    check(out.line(row));
+    if ((k + 1) % 3 == 0) check(out.line(kSeparator));
+  }
   check(out.line(kEdge));
   check(out.sync());
   check(out.close());

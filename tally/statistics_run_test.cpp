@@ -31,9 +31,9 @@ class StatisticsRunTest : public ::testing::Test {
   void SetUp() override {
     fp.dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9),
                                   hostRecord("Carol King", 0)}));
-    fp.dir.write("USERSTAT", concat({statRecord("JANE ROE", 4, 10, 2.5f),
-                                     statRecord("BOB SMITH", 8, 3, 0.375f),
-                                     statRecord("CAROL KING", 7, 6, 0.857f)}));
+    fp.dir.write("USERSTAT", concat({statRecord("JANE ROE", 4, 10, testing::kRatio2_5),
+                                     statRecord("BOB SMITH", 8, 3, testing::kRatio0_375),
+                                     statRecord("CAROL KING", 7, 6, testing::kRatio0_857)}));
   }
 
   // Runs over the logs (no bulletin, so the ratios stay as they are).
@@ -59,9 +59,9 @@ TEST_F(StatisticsRunTest, ACallIsCountedAndItsEndRewritten) {
       logRecord("     ** Sleep disconnect **"),
   };
   ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
-  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 12, 2.5f),
-                                             statRecord("BOB SMITH", 8, 3, 0.375f),
-                                             statRecord("CAROL KING", 7, 6, 0.857f)}));
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 12, testing::kRatio2_5),
+                                             statRecord("BOB SMITH", 8, 3, testing::kRatio0_375),
+                                             statRecord("CAROL KING", 7, 6, testing::kRatio0_857)}));
   // Slots 1, 4, 5 and 6 are copied; the end of call in its rewritten form,
   // the name keeping the blank before "from".
   EXPECT_EQ(fp.dir.read("CALL.LOG"),
@@ -78,9 +78,9 @@ TEST_F(StatisticsRunTest, SlotOrderDecidesAndAnEmptyKeywordMatchesEverything) {
       logRecord("     Msg # 6"),                   // nobody is current
   };
   ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
-  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 4, 10, 2.5f),
-                                             statRecord("BOB SMITH", 9, 3, 0.375f),
-                                             statRecord("CAROL KING", 7, 6, 0.857f)}));
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 4, 10, testing::kRatio2_5),
+                                             statRecord("BOB SMITH", 9, 3, testing::kRatio0_375),
+                                             statRecord("CAROL KING", 7, 6, testing::kRatio0_857)}));
   const std::string ended = padded("Msg # 5 sent off at once", 59) + "BOB SMITH  and off at :  ";
   EXPECT_EQ(fp.dir.read("CALL.LOG"), crlf({log[0], ended}));
 
@@ -89,9 +89,9 @@ TEST_F(StatisticsRunTest, SlotOrderDecidesAndAnEmptyKeywordMatchesEverything) {
   keywords[1] = "";
   fp.dir.write("CALL.LOG", "");
   ASSERT_EQ(run({concat(log)}, keywords), 0);
-  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 4, 10, 2.5f),
-                                             statRecord("BOB SMITH", 9, 3, 0.375f),
-                                             statRecord("CAROL KING", 7, 6, 0.857f)}));
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 4, 10, testing::kRatio2_5),
+                                             statRecord("BOB SMITH", 9, 3, testing::kRatio0_375),
+                                             statRecord("CAROL KING", 7, 6, testing::kRatio0_857)}));
   EXPECT_EQ(fp.dir.read("CALL.LOG"), crlf({ended}));
 }
 
@@ -105,9 +105,9 @@ TEST_F(StatisticsRunTest, MessagesOfNobodyAndOfUnknownCallersAreLost) {
       logRecord("     Msg # 3"),
   };
   ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
-  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 11, 2.5f),
-                                             statRecord("BOB SMITH", 8, 3, 0.375f),
-                                             statRecord("CAROL KING", 7, 6, 0.857f)}));
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 11, testing::kRatio2_5),
+                                             statRecord("BOB SMITH", 8, 3, testing::kRatio0_375),
+                                             statRecord("CAROL KING", 7, 6, testing::kRatio0_857)}));
   // The excerpt name is the host record last read: none was found for ZED.
   EXPECT_EQ(fp.dir.read("CALL.LOG"),
             crlf({log[1], "ZED ZULU  and off at :  ", log[4]}));
@@ -126,9 +126,9 @@ TEST_F(StatisticsRunTest, TwoLogonsInARowAndALoweredHostCount) {
   ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
   // Carol's stored 7 calls are more than the host's 0: her messages restart at
   // 0 (also the two of this call) and her calls become 1.
-  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 11, 2.5f),
-                                             statRecord("BOB SMITH", 9, 4, 0.375f),
-                                             statRecord("CAROL KING", 1, 0, 0.857f)}));
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 11, testing::kRatio2_5),
+                                             statRecord("BOB SMITH", 9, 4, testing::kRatio0_375),
+                                             statRecord("CAROL KING", 1, 0, testing::kRatio0_857)}));
 }
 
 TEST_F(StatisticsRunTest, LogonDeniedEndsNothing) {
@@ -138,9 +138,9 @@ TEST_F(StatisticsRunTest, LogonDeniedEndsNothing) {
       logRecord("     Msg # 7"),
   };
   ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
-  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 4, 10, 2.5f),
-                                             statRecord("BOB SMITH", 9, 4, 0.375f),
-                                             statRecord("CAROL KING", 7, 6, 0.857f)}));
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 4, 10, testing::kRatio2_5),
+                                             statRecord("BOB SMITH", 9, 4, testing::kRatio0_375),
+                                             statRecord("CAROL KING", 7, 6, testing::kRatio0_857)}));
   EXPECT_EQ(fp.dir.read("CALL.LOG"), crlf({log[0], log[1]}));
 }
 
@@ -155,7 +155,7 @@ TEST_F(StatisticsRunTest, TextsWithoutFromOrMarksAreTakenWhole) {
   };
   ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
   EXPECT_EQ(fp.dir.read("USERSTAT"),
-            concat({statRecord("JANE ROE", 4, 10, 2.5f), statRecord("JANE ROE ON AT 8", 2, 1)}));
+            concat({statRecord("JANE ROE", 4, 10, testing::kRatio2_5), statRecord("JANE ROE ON AT 8", 2, 1)}));
   EXPECT_EQ(fp.dir.read("CALL.LOG"),
             crlf({log[0], log[3], "gone off at" + std::string(51, ' ') + " and off at 11:05"}));
   EXPECT_EQ(fp.dir.read("EXCERPT"), crlf({"JANE ROE ON AT 8: note "}));
@@ -186,9 +186,9 @@ TEST_F(StatisticsRunTest, EachLogStartsWithNobodyCurrent) {
                                      logRecord("BOB SMITH from RENO on at 00:10"),
                                      logRecord("     Msg # 3"), "     Msg # 4"});
   ASSERT_EQ(run({first, "too short", second}), 0) << fp.console.output;
-  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 11, 2.5f),
-                                             statRecord("BOB SMITH", 9, 5, 0.375f),
-                                             statRecord("CAROL KING", 7, 6, 0.857f)}));
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 11, testing::kRatio2_5),
+                                             statRecord("BOB SMITH", 9, 5, testing::kRatio0_375),
+                                             statRecord("CAROL KING", 7, 6, testing::kRatio0_857)}));
   // The short last record of a log is read as far as the file goes.
   const std::string& out = fp.console.output;
   EXPECT_NE(out.find("\r\n 2::     Msg # 1" + std::string(52, ' ') + "\r\n 1::     Msg # 2"),
@@ -244,7 +244,7 @@ TEST(StatisticsRunParts, AnyPartSizeGivesTheSameRun) {
       testing::TempDir dir;
       dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9),
                                  hostRecord("Carol King", 0)}));
-      dir.write("USERSTAT", concat({statRecord("JANE ROE", 4, 10, 2.5f)}));
+      dir.write("USERSTAT", concat({statRecord("JANE ROE", 4, 10, testing::kRatio2_5)}));
       const std::unique_ptr<FileSystem> fs = makePosixFileSystem(dir.path());
       testing::FakeConsole console;
       const Pass pass = passInParts(dir, *fs, logs, part, shared, console);

@@ -25,7 +25,7 @@ std::string hostFile() {
 
 std::string oldStats() {
   return concat({
-      statRecord("BOB SMITH", 8, 20, 2.5f, kFiller),  // moved from 1 to 2
+      statRecord("BOB SMITH", 8, 20, testing::kRatio2_5, kFiller),  // moved from 1 to 2
       statRecord("NEWUSER", 1, 4),                    // dropped
       statRecord("deleted user", 2, 2),               // dropped
       statRecord("JANE ROE", 4, 7),                   // to 1, then replaced by a later one
@@ -37,7 +37,7 @@ std::string oldStats() {
 }
 
 std::string expectedStats() {
-  return concat({statRecord("Jane Roe", 6, 0), statRecord("BOB SMITH", 8, 20, 2.5f, kFiller),
+  return concat({statRecord("Jane Roe", 6, 0), statRecord("BOB SMITH", 8, 20, testing::kRatio2_5, kFiller),
                  blankStat(), statRecord("Al", 3, 0), statRecord("Newuser", 1, 0),
                  statRecord("jane roe", 2, 0)});
 }
@@ -103,7 +103,7 @@ TEST(StatsFile, TheRebuildKeepsAMarkedCopyAndLeavesUserstatToTheCommit) {
   stats.write(6, r);
   stats.writeWork();
   std::string expected = expectedStats();
-  const std::string rewritten = statRecord("BOB SMITH", 8, 21, 2.5f);
+  const std::string rewritten = statRecord("BOB SMITH", 8, 21, testing::kRatio2_5);
   expected.replace(64, 64, rewritten);
   expected.replace(5 * 64, 64, rewritten);
   EXPECT_EQ(dir.read("USERSTAT.$$$"), expected);

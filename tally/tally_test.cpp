@@ -40,7 +40,7 @@ std::string hostFile() {
 
 // Bob's record was number 1 before the host packed its file.
 std::string oldStats() {
-  return concat({statRecord("BOB SMITH", 8, 30, 3.75f), statRecord("JANE ROE", 4, 10, 2.5f),
+  return concat({statRecord("BOB SMITH", 8, 30, testing::kRatio3_75), statRecord("JANE ROE", 4, 10, testing::kRatio2_5),
                  statRecord("NEWUSER", 1, 1)});
 }
 
@@ -67,7 +67,7 @@ TEST(Tally, AWholeRun) {
     console.push_back(" " + std::to_string(i + 1) + "::" + log.substr(i * 64, 64));
   EXPECT_EQ(fp.console.output, crlf(console));
   EXPECT_EQ(fp.dir.read("USERSTAT"),
-            concat({statRecord("JANE ROE", 5, 11, 11.0f / 5), statRecord("BOB SMITH", 9, 32, 32.0f / 9)}));
+            concat({statRecord("JANE ROE", 5, 11, testing::kRatio2_2), statRecord("BOB SMITH", 9, 32, testing::kRatio32_9)}));
   EXPECT_FALSE(fp.dir.exists("TEMP.FIL"));
   EXPECT_TRUE(fp.dir.exists("BULLET"));
   // The logs are appended to, never replaced.
@@ -422,7 +422,7 @@ TEST(TallyProgram, AHostFileWithoutCallersIsRefusedWhileUserstatHoldsAny) {
 // is rebuilt from; any other is overwritten from the current USERSTAT.
 TEST(TallyProgram, OnlyItsOwnWholeCopyInTempFilIsRecovered) {
   const std::string fromUserstat =
-      concat({statRecord("JANE ROE", 5, 11, 11.0f / 5), statRecord("BOB SMITH", 9, 32, 32.0f / 9)});
+      concat({statRecord("JANE ROE", 5, 11, testing::kRatio2_2), statRecord("BOB SMITH", 9, 32, testing::kRatio32_9)});
   const std::string copy = concat({statRecord("BOB SMITH", 8, 40), statRecord("JANE ROE", 4, 20)});
   const std::string copyMark = "VELTALLY COPY OF USERSTAT        00000000012870827baca253b283   ";
   const struct {
@@ -436,7 +436,7 @@ TEST(TallyProgram, OnlyItsOwnWholeCopyInTempFilIsRecovered) {
       {"a copy without its mark", copy, fromUserstat},
       {"a copy cut inside its mark", copy + copyMark.substr(0, 40), fromUserstat},
       {"VELTALLY's own whole copy", copy + copyMark,
-       concat({statRecord("JANE ROE", 5, 21, 21.0f / 5), statRecord("BOB SMITH", 9, 42, 42.0f / 9)})},
+       concat({statRecord("JANE ROE", 5, 21, testing::kRatio4_2), statRecord("BOB SMITH", 9, 42, testing::kRatio42_9)})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -464,7 +464,7 @@ TEST(TallyProgram, ALogOfSeveralPartsIsShownAndCountedWhole) {
   auto setUpMany = [&](const testing::TempDir& dir) {
     dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9),
                                hostRecord("Carol King", 0)}));
-    dir.write("USERSTAT", statRecord("JANE ROE", 4, 10, 2.5f));
+    dir.write("USERSTAT", statRecord("JANE ROE", 4, 10, testing::kRatio2_5));
     testing::writeRunFiles(dir, {log});
   };
   testing::TempDir dir;
@@ -551,7 +551,7 @@ TEST(TallyProgram, RunsFromTheCommandLine) {
   EXPECT_EQ(bulletin.substr(162, 81),
             "|                                 (03-04-1991)                                |\r\n");
   EXPECT_EQ(dir.read("USERSTAT"),
-            concat({statRecord("JANE ROE", 5, 11, 11.0f / 5), statRecord("BOB SMITH", 9, 32, 32.0f / 9)}));
+            concat({statRecord("JANE ROE", 5, 11, testing::kRatio2_2), statRecord("BOB SMITH", 9, 32, testing::kRatio32_9)}));
 
   // A failure ends the program with status 1 and the message on the console.
   std::remove(dir.file("VELROSTR.DEF").c_str());

@@ -75,8 +75,8 @@ TEST(VeltallyDamagedInput, StopsBeforeUserstatWithThePlatformsMessage) {
     testing::writeRunFiles(dir, {testing::concat({testing::logRecord("JOHN DOE from AUSTIN on at 21:00"),
                                                   testing::logRecord("     Msg # 12 left for ALL")})});
     dir.write("USERS", testing::hostRecord("JOHN DOE", 12) + testing::hostRecord("JANE ROE", 5));
-    dir.write("USERSTAT", testing::statRecord("JOHN DOE", 11, 30, 2.5f) +
-                              testing::statRecord("JANE ROE", 5, 1, 0.2f));
+    dir.write("USERSTAT", testing::statRecord("JOHN DOE", 11, 30, testing::kRatio2_5) +
+                              testing::statRecord("JANE ROE", 5, 1, testing::kRatio0_2));
     row.damage(dir);
     const auto before = dir.contents();
     testing::ChildOptions o;
