@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include "common/plain_text.h"
@@ -34,20 +35,31 @@ void exchangeSort(std::vector<int>& rank, std::vector<size_t>& order) {
   }
 }
 
-// A number right-aligned in width columns; one too wide is written whole
-// after a percent sign.
-void appendNumberField(std::string& out, long value, int width) {
-  char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  const auto size = static_cast<int>(end - digits);
-  if (size > width) out.push_back('%');
-  else out.append(static_cast<size_t>(width - size), ' ');
-  out.append(digits, end);
+// The longest row: every number too wide for its field.
+constexpr size_t kLongestRow = 128;
+
+// Writes text right-aligned in width columns at out; one too wide is written
+// whole after a percent sign. Returns the end.
+char* putField(char* out, std::string_view text, size_t width) {
+  if (text.size() > width) {
+    *out++ = '%';
+  } else {
+    std::memset(out, ' ', width - text.size());
+    out += width - text.size();
+  }
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
-// The ratio as "###.##": 6 columns, rounded to two decimals ("  3.50"); one
-// too wide as a number is.
-void appendRatioField(std::string& out, float ratio) {
+// A number in width columns, a negative one with its minus sign inside.
+char* putNumber(char* out, long value, size_t width) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return putField(out, std::string_view(digits, static_cast<size_t>(end - digits)), width);
+}
+
+// The ratio as "###.##": 6 columns, rounded to two decimals ("  3.50").
+char* putRatio(char* out, float ratio) {
   const double v = static_cast<double>(ratio);
   const long long cents = std::llround(std::fabs(v) * 100);  // halves away from zero
   char text[32];
@@ -58,31 +70,29 @@ void appendRatioField(std::string& out, float ratio) {
   *at++ = '.';
   *at++ = static_cast<char>('0' + frac / 10);
   *at++ = static_cast<char>('0' + frac % 10);
-  const auto size = static_cast<size_t>(at - text);
-  if (size > 6) out.push_back('%');
-  else out.append(6 - size, ' ');
-  out.append(text, at);
+  return putField(out, std::string_view(text, static_cast<size_t>(at - text)), 6);
 }
 
-// The row of an entry, after what row holds: the stored 33-character name
-// cut or filled to 36 columns, the numbers, the ratio.
-void appendHitListRow(std::string& row, std::string_view storedName, int uploads, int downloads,
-                      int calls, int messages, float ratio) {
-  const size_t start = row.size();
-  row += "| ";
-  row += storedName;
-  row.resize(start + 2 + 36, ' ');
-  row += " | ";
-  appendNumberField(row, uploads, 3);
-  row += " | ";
-  appendNumberField(row, downloads, 3);
-  row += " | ";
-  appendNumberField(row, calls, 5);
-  row += " | ";
-  appendNumberField(row, messages, 5);
-  row += " |  ";
-  appendRatioField(row, ratio);
-  row += "  |";
+char* put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// The row of an entry and CR LF into row: the stored 33-character name
+// filled to 36 columns, the numbers, the ratio. Returns its length.
+size_t makeHitListRow(char (&row)[kLongestRow], std::string_view storedName, int uploads,
+                      int downloads, int calls, int messages, float ratio) {
+  char* at = put(row, "| ");
+  at = put(at, storedName.substr(0, 36));
+  std::memset(at, ' ', 36 - std::min<size_t>(storedName.size(), 36));
+  at = row + 2 + 36;
+  at = putNumber(put(at, " | "), uploads, 3);
+  at = putNumber(put(at, " | "), downloads, 3);
+  at = putNumber(put(at, " | "), calls, 5);
+  at = putNumber(put(at, " | "), messages, 5);
+  at = putRatio(put(at, " |  "), ratio);
+  at = put(at, "  |\r\n");
+  return static_cast<size_t>(at - row);
 }
 
 }  // namespace
@@ -96,31 +106,40 @@ bool listedName(std::string_view n) {
 
 void sortHitList(std::vector<HitListEntry>& entries) {
   const size_t n = entries.size();
-  // Sorted by the first 16 character codes of the name, most significant
+  // Sorted by the first 24 character codes of the name, most significant
   // first (a short name filled with code 0), and by the whole name only when
   // those agree: most comparisons touch no name at all.
   struct Key {
-    uint64_t high, low;
-    size_t entry;
-  };
-  auto word = [](std::string_view name, size_t from) {
-    uint64_t w = 0;
-    for (size_t k = from; k < from + 8; ++k)
-      w = w << 8 | (k < name.size() ? static_cast<unsigned char>(name[k]) : 0u);
-    return w;
+    uint64_t word[3];
+    uint32_t entry;
   };
   std::vector<Key> keys(n);
-  for (size_t i = 0; i < n; ++i) keys[i] = {word(entries[i].name, 0), word(entries[i].name, 8), i};
+  for (size_t i = 0; i < n; ++i) {
+    const std::string_view name = entries[i].name;
+    unsigned char codes[24] = {};
+    std::memcpy(codes, name.data(), std::min(name.size(), sizeof codes));
+    Key& k = keys[i];
+    for (size_t w = 0; w < 3; ++w) {
+      uint64_t v = 0;
+      for (size_t b = 0; b < 8; ++b) v = v << 8 | codes[w * 8 + b];
+      k.word[w] = v;
+    }
+    k.entry = static_cast<uint32_t>(i);
+  }
+  auto alike = [](const Key& a, const Key& b) {
+    return a.word[0] == b.word[0] && a.word[1] == b.word[1] && a.word[2] == b.word[2];
+  };
   std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
+    if (a.word[0] != b.word[0]) return a.word[0] < b.word[0];
+    if (a.word[1] != b.word[1]) return a.word[1] < b.word[1];
+    if (a.word[2] != b.word[2]) return a.word[2] < b.word[2];
     const int c = entries[a.entry].name.compare(entries[b.entry].name);
     return c != 0 ? c < 0 : a.entry < b.entry;
   });
   // With every name different there is one order by name, whatever the sort;
   // only equal names need the exchanges themselves to find their places.
   auto sameName = [&](const Key& a, const Key& b) {
-    return a.high == b.high && a.low == b.low && entries[a.entry].name == entries[b.entry].name;
+    return alike(a, b) && entries[a.entry].name == entries[b.entry].name;
   };
   bool equalNames = false;
   for (size_t i = 1; i < n && !equalNames; ++i) equalNames = sameName(keys[i], keys[i - 1]);
@@ -172,16 +191,15 @@ void writeHitList(FileSystem& fs, const std::string& workName, const std::string
   check(out.line("| User Name" + std::string(28, ' ') + "| U/L | D/L | #Call | #Msgs |" +
                  " Msg/Call |"));
   check(out.line(kRule));
-  std::string row;
+  char row[kLongestRow];
   for (size_t k = 0; k < entries.size(); ++k) {
     const HitListEntry& e = entries[k];
     // In order of name the records lie anywhere: the one of a row a few
     // ahead is fetched into the cache while this one is made.
     if (k + kRowsAhead < entries.size()) stats.prefetch(entries[k + kRowsAhead].record);
-    row.clear();
-    appendHitListRow(row, stats.storedName(e.record), e.uploads, e.downloads,
-                     stats.calls(e.record), stats.messages(e.record), e.ratio);
-    check(out.line(row));
+    const size_t length = makeHitListRow(row, stats.storedName(e.record), e.uploads, e.downloads,
+                                         stats.calls(e.record), stats.messages(e.record), e.ratio);
+    check(out.text(std::string_view(row, length)));
     if ((k + 1) % 3 == 0) check(out.line(kSeparator));
   }
   check(out.line(kEdge));

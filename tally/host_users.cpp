@@ -27,6 +27,7 @@ HostUsers::HostUsers(std::string bytes) : bytes_(std::move(bytes)) {
   }
   keys_.assign(static_cast<size_t>(n) * kKeyWidth, ' ');
   keyLength_.resize(static_cast<size_t>(n));
+  firstWithKey_.resize(static_cast<size_t>(n));
   size_t slots = 16;
   while (slots < 2 * static_cast<size_t>(n)) slots *= 2;
   slots_.assign(slots, 0);
@@ -47,20 +48,21 @@ HostUsers::HostUsers(std::string bytes) : bytes_(std::move(bytes)) {
       hashes[r - first] = fnv1a64(key);
       __builtin_prefetch(&slots_[hashes[r - first] & mask_]);
     }
-    for (int64_t r = first; r <= last; ++r) insert(r, hashes[r - first]);
+    for (int64_t r = first; r <= last; ++r)
+      firstWithKey_[static_cast<size_t>(r - 1)] = insert(r, hashes[r - first]);
   }
 }
 
-void HostUsers::insert(int64_t r, uint64_t h) {
+bool HostUsers::insert(int64_t r, uint64_t h) {
   const std::string_view key = keyOf(r);
   for (uint64_t s = h & mask_;; s = (s + 1) & mask_) {
     const uint64_t slot = slots_[s];
     if (slot == 0) {
       slots_[s] = (h & 0xFFFFFFFF00000000ull) | static_cast<uint64_t>(r);
-      return;
+      return true;
     }
     if ((slot >> 32) == (h >> 32) && keyOf(static_cast<int64_t>(slot & 0xFFFFFFFF)) == key)
-      return;  // an earlier record has this key: the first one wins
+      return false;  // an earlier record has this key: the first one wins
   }
 }
 

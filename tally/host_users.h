@@ -43,18 +43,24 @@ class HostUsers {
   // find() of each key, records[i] for keys[i]; the keys are looked up a few
   // at a time, so that their reads of the index overlap.
   void findEach(std::span<const std::string> keys, int64_t* records) const;
+  // Whether find(key) is n (1 <= n <= count()): record n has the key and no
+  // record before it has. Answered without the index.
+  bool firstWithKey(int64_t n, std::string_view key) const {
+    return firstWithKey_[static_cast<size_t>(n - 1)] && keyOf(n) == key;
+  }
 
  private:
   std::string_view keyOf(int64_t n) const;
   std::span<const uint8_t> recordSpan(int64_t n) const;
   int64_t findHashed(std::string_view key, uint64_t hash) const;
   // Puts record r, its key's hash h, into the index unless a record before
-  // it has its key.
-  void insert(int64_t r, uint64_t h);
+  // it has its key; returns whether it did.
+  bool insert(int64_t r, uint64_t h);
 
   std::string bytes_;                 // the file, filled out to whole records
   std::string keys_;                  // the key of record n at (n - 1) * 32
   std::vector<uint8_t> keyLength_;
+  std::vector<uint8_t> firstWithKey_;  // 1 where no record before has the key
   // Open addressing: each slot holds a record number (0: empty) in its low
   // half and the high half of its key's hash in its high half. (A standard
   // unordered_map here costs VELTALLY about a fifth more processor time over

@@ -66,6 +66,11 @@ TEST(HostUsers, AgreesWithAScanFromTheFirstRecord) {
     ASSERT_EQ(host.find(key), scan) << key;
     ASSERT_EQ(together[i], scan) << key;
   }
+  for (int64_t n = 1; n <= host.count(); ++n) {
+    const std::string key = nameKey(names[static_cast<size_t>(n - 1)]);
+    ASSERT_EQ(host.firstWithKey(n, key), host.find(key) == n) << n;
+    ASSERT_FALSE(host.firstWithKey(n, "NOBODY")) << n;
+  }
 }
 
 }  // namespace

@@ -62,24 +62,33 @@ RebuildResult rebuildStats(const std::string& old, const HostUsers& host) {
   image.reserve(static_cast<size_t>(u) * kSize);
   for (int64_t r = 0; r < u; ++r) image += blank;
 
-  // The old records a group at a time: the keys of a group are looked up
-  // together, so that their reads of the index overlap, then the records are
-  // placed in order. A partial last record is its bytes and the rest of the
-  // blank record; its missing name bytes are blanks, which no key holds.
+  // The old records a group at a time, then placed in order. Most still lie
+  // at their callers' host records, which is looked at first; the keys of
+  // the others are looked up together, so that their reads of the index
+  // overlap. A partial last record is its bytes and the rest of the blank
+  // record; its missing name bytes are blanks, which no key holds.
   const int64_t s = recordCount(old.size(), kUserStatRecordSize, CountRule::kWholeLessOneAdded);
   constexpr int64_t kGroup = 16;
-  std::array<std::string, kGroup> keys;
-  int64_t which[kGroup], found[kGroup];
+  std::array<std::string, kGroup> keys, lookups;
+  int64_t which[kGroup], found[kGroup], looked[kGroup];
+  size_t asked[kGroup];
   for (int64_t first = 1; first <= s; first += kGroup) {
-    size_t n = 0;
+    size_t n = 0, m = 0;
     for (int64_t i = first; i <= s && i < first + kGroup; ++i) {
       const size_t at = static_cast<size_t>(i - 1) * kSize;
-      assignNameKey(std::string_view(old).substr(at, kStatNameWidth), &keys[n]);
-      const std::string& key = keys[n];
+      std::string& key = keys[n];
+      assignNameKey(std::string_view(old).substr(at, kStatNameWidth), &key);
       if (key.empty() || key == "NEWUSER" || key == "DELETED USER") continue;
-      which[n++] = i;
+      which[n] = i;
+      found[n] = i <= u && host.firstWithKey(i, key) ? i : 0;
+      if (!found[n]) {
+        lookups[m].swap(key);
+        asked[m++] = n;
+      }
+      ++n;
     }
-    host.findEach(std::span<const std::string>(keys.data(), n), found);
+    host.findEach(std::span<const std::string>(lookups.data(), m), looked);
+    for (size_t k = 0; k < m; ++k) found[asked[k]] = looked[k];
     for (size_t k = 0; k < n; ++k) {
       const int64_t r = found[k];
       // A lookup that finds nothing has read every host record.

@@ -48,6 +48,18 @@ TEST(Rebuild, CarriesOldRecordsToTheirHostRecords) {
   EXPECT_EQ(r.hostLastRead, 6);  // the last short name read its host record
 }
 
+// An old record goes to the first host record with its key, also when the
+// host record at its own number has the key too.
+TEST(Rebuild, AnOldRecordGoesToTheFirstHostRecordWithItsKey) {
+  const HostUsers host(concat({hostRecord("Bob Smith", 9), hostRecord("Jane Roe", 5),
+                               hostRecord("JANE ROE", 2)}));
+  const RebuildResult r = rebuildStats(
+      concat({statRecord("BOB SMITH", 8, 3), statRecord("AL", 1, 1), statRecord("JANE ROE", 4, 7)}),
+      host);
+  EXPECT_EQ(r.image, concat({statRecord("BOB SMITH", 8, 3), statRecord("JANE ROE", 4, 7),
+                             statRecord("JANE ROE", 2, 0)}));
+}
+
 TEST(Rebuild, EmptyHostFileDropsEverything) {
   RebuildResult r = rebuildStats(oldStats(), HostUsers(""));
   EXPECT_EQ(r.image, "");
