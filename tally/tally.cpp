@@ -45,11 +45,10 @@ uint64_t lengthBefore(FileSystem& fs, const std::string& name) {
   return length;
 }
 
-// Whether any record of bytes (records of width bytes) holds a name.
-bool holdsNames(std::string_view bytes, size_t width, size_t nameWidth) {
-  for (size_t at = 0; at < bytes.size(); at += width) {
-    if (!trim(bytes.substr(at, std::min(nameWidth, bytes.size() - at))).empty()) return true;
-  }
+// Whether any USERSTAT record of bytes holds a name.
+bool holdsNames(std::string_view bytes) {
+  for (size_t at = 0; at < bytes.size(); at += kUserStatRecordSize)
+    if (!trimView(bytes.substr(at, kStatNameWidth)).empty()) return true;
   return false;
 }
 
@@ -100,8 +99,7 @@ int tally(Platform& platform, const std::vector<std::string>& args) {
   stats.load(fs);
   // A host file without callers (a damaged disk, a wrong path) would drop
   // every caller's counters: stop before anything is touched.
-  if (!holdsNames(host.bytes(), kHostUserRecordSize, kHostNameWidth) &&
-      holdsNames(stats.previous(), kUserStatRecordSize, kStatNameWidth)) {
+  if (!host.holdsNames() && holdsNames(stats.previous())) {
     writeLine(console, config.usersFile + " holds no callers: " + kUserStatName +
                            " would lose every caller's counters. Nothing was changed.");
     return 1;
