@@ -19,6 +19,22 @@
 #include "tally/tally_config.h"
 
 namespace vel {
+
+const ProgramInfo kTallyInfo = {
+    "VELTALLY", "1.3", "VELTALLY <listfile> <count>",
+    "The nightly statistics run, in the directory of the host's messages file: re-aligns\n"
+    "USERSTAT with USERS, counts messages from the first <count> callers logs named in\n"
+    "<listfile>, writes THE HIT LIST; a failure is also named on standard error (exit 1).",
+    "  <listfile>       the callers logs to count, one name a line (read)\n"
+    "  VELROSTR.DEF     names of USERS, the bulletin, the call log, the excerpt file (read)\n"
+    "  VELTALLY.DAT     the message keywords (read)\n"
+    "  USERS            the host's user file (read)\n"
+    "  callers logs     the host's logs named in <listfile> (read)\n"
+    "  USERSTAT         caller statistics (rewritten; kept in TEMP.FIL meanwhile)\n"
+    "  call log, excerpt file\n"
+    "                   as VELROSTR.DEF names them (appended)\n"
+    "  bulletin         THE HIT LIST, as VELROSTR.DEF names it (written)\n"};
+
 namespace {
 
 void showBanner(Console& console) {
@@ -74,7 +90,7 @@ bool holdsNames(std::string_view bytes) {
 // completes step 4 alone, without reading a callers log again: applying it
 // twice writes the same bytes at the same places. Either way the files end as
 // one uninterrupted run leaves them.
-int tally(Platform& platform, const std::vector<std::string>& args) {
+int tally(Platform& platform, const TallyCommand& command) {
   FileSystem& fs = platform.files;
   Console& console = platform.console;
   showBanner(console);
@@ -88,7 +104,6 @@ int tally(Platform& platform, const std::vector<std::string>& args) {
     return 0;
   }
 
-  const TallyCommand command = parseTallyCommand(args);
   const std::vector<std::string> logs = readCallersList(fs, command);
   const StatsConfig config = readStatsConfig(fs);
   const KeywordMatcher matcher(readKeywordTable(fs));
@@ -145,9 +160,16 @@ int tally(Platform& platform, const std::vector<std::string>& args) {
 }  // namespace
 
 int runTally(Platform& platform, const std::vector<std::string>& args) {
+  TallyCommand command;
+  std::string error;
+  if (!parseTallyCommand(args, &command, &error)) {
+    platform.errors.writeLine("VELTALLY: " + error);
+    platform.errors.writeLine(usageReminder(kTallyInfo));
+    return 2;
+  }
   int status = 0;
   try {
-    status = tally(platform, args);
+    status = tally(platform, command);
   } catch (const ProgramFailure& failure) {
     writeLine(platform.console, failure.status.platformMessage());
     platform.console.flush();

@@ -84,8 +84,6 @@ TEST(Tally, AFailedOperationStopsTheRunWithThePlatformsMessage) {
     std::function<void(const testing::TempDir&)> change;
     std::string message;
   } cases[] = {
-      {"no blank", {"CALLERS.LST"}, [](auto&) {},
-       "Illegal function call (5): VELTALLY <listfile> <count>"},
       {"short list", {"CALLERS.LST", "2"}, [](auto&) {}, "Input past end of file (62): CALLERS.LST"},
       {"no list", {"NOLIST", "1"}, [](auto&) {}, "File not found (53): NOLIST"},
       {"no config", {"CALLERS.LST", "1"}, [](auto& d) { std::remove(d.file("VELROSTR.DEF").c_str()); },
@@ -529,6 +527,44 @@ TEST(TallyProgram, AFullDiskStopsTheScreenAtTheRecordWhoseLineFailed) {
     EXPECT_LT(left.size() / 33, 2 * k) << left.size();
   }
   EXPECT_GE(insidePass, 3);
+}
+
+// A command line without a whole-number count is answered with the usage on
+// standard error and status 2 before the banner, and nothing is read or
+// written: the directory is as it was.
+TEST(TallyProgram, ACommandLineWithoutAWholeCountIsAnsweredWithTheUsage) {
+  const std::string usage = "Usage: VELTALLY <listfile> <count>\nVELTALLY --help tells more.\n";
+  const std::string notWhole =
+      "VELTALLY: the count of callers logs must be a whole number from 0 up, not ";
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"CALLERS.LST", "x"}, notWhole + "\"x\"\n"},
+      {{"CALLERS.LST", "l"}, notWhole + "\"l\"\n"},
+      {{"CALLERS.LST", "-1"}, notWhole + "\"-1\"\n"},
+      {{"CALLERS.LST", "1.5"}, notWhole + "\"1.5\"\n"},
+      {{"CALLERS.LST", ""}, notWhole + "\"\"\n"},
+      {{"CALLERS.LST"}, "VELTALLY: the command line needs <listfile> and <count>\n"},
+  };
+  testing::TempDir elsewhere;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    testing::TempDir dir;
+    setUp(dir);
+    const DirFiles before = dir.files();
+    std::vector<std::string> argv = {"/bin/sh", "-c",
+                                     "exec \"$0\" \"$@\" 2>'" + elsewhere.file("err") + "'",
+                                     VELTALLY_PATH};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    testing::ChildProcess child(
+        {.argv = argv, .dir = dir.path(), .input = testing::Stdio::kNull, .errorsToOutput = false});
+    ASSERT_TRUE(child.waitExit());
+    EXPECT_EQ(child.exitStatus(), 2);
+    EXPECT_EQ(child.output(), "");
+    EXPECT_EQ(elsewhere.read("err"), c.error + usage);
+    EXPECT_EQ(dir.files(), before);
+  }
 }
 
 TEST(TallyProgram, RunsFromTheCommandLine) {
