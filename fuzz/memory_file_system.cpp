@@ -34,6 +34,10 @@ class MemoryFile : public File {
   Status sync() override { return Status(); }
   Status lock() override { return Status(); }
   Status unlock() override { return Status(); }
+  Status tryHold(bool* taken) override {
+    *taken = true;
+    return Status();
+  }
 
  private:
   std::shared_ptr<std::string> bytes_;

@@ -304,6 +304,7 @@ class FillingFileSystem : public FileSystem {
     Status sync() override { return inner_->sync(); }
     Status lock() override { return inner_->lock(); }
     Status unlock() override { return inner_->unlock(); }
+    Status tryHold(bool* taken) override { return inner_->tryHold(taken); }
 
    private:
     std::unique_ptr<File> inner_;

@@ -46,6 +46,9 @@ void showBanner(Console& console) {
   writeLine(console, "");
 }
 
+// Held by the run in progress; it stays, empty, between runs.
+constexpr char kRunLockName[] = "VELTALLY.LCK";
+
 // A file item of VELROSTR.DEF that must name a file.
 void requireName(const std::string& name, const char* item) {
   if (name.empty()) raiseFailure(kBadFileName, std::string(item) + " in VELROSTR.DEF");
@@ -94,6 +97,20 @@ int tally(Platform& platform, const TallyCommand& command) {
   FileSystem& fs = platform.files;
   Console& console = platform.console;
   showBanner(console);
+
+  // One run at a time in the directory: the hold is taken before anything is
+  // read and kept to the end, the completion of a stopped run included.
+  std::unique_ptr<File> runLock;
+  check(fs.open(kRunLockName, OpenMode::kReadWrite, &runLock));
+  bool taken = false;
+  check(runLock->tryHold(&taken));
+  if (!taken) {
+    writeLine(console, std::string("Another VELTALLY run is in progress here: it holds ") +
+                           kRunLockName + ". Nothing was changed.");
+    platform.errors.writeLine(std::string("VELTALLY: ") + kRunLockName +
+                              ": another run is in progress in this directory");
+    return 1;
+  }
 
   RunCommit stopped;
   if (readCommitRecord(fs, &stopped)) {

@@ -4,6 +4,7 @@
 #include "tally/tally.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,52 @@ TEST(Tally, ARunKilledAtAnyFileOperationLosesNothing) {
   EXPECT_GE(kills, 15);  // opens, copy, sync and rename of TEMP.FIL, new USERSTAT, ...
 }
 
+const std::string kRefusedWhileHeld =
+    "Another VELTALLY run is in progress here: it holds VELTALLY.LCK. Nothing was changed.\r\n";
+
+// While another run holds the directory, a run is refused before it reads a
+// file, also when a stopped run's commit waits to be completed; once the
+// other has ended, the run goes ahead.
+TEST(Tally, ARunIsRefusedWhileAnotherHoldsTheDirectory) {
+  for (const bool stoppedCommit : {false, true}) {
+    SCOPED_TRACE(stoppedCommit ? "a stopped commit waits" : "no stopped run");
+    testing::FakePlatform fp;
+    setUp(fp.dir);
+    // A run killed at each operation in turn until one leaves its commit record.
+    for (int killAt = 1; stoppedCommit && !fp.dir.exists("VELTALLY.CMT"); ++killAt) {
+      setUp(fp.dir);
+      testing::runForked([&] {
+        auto posix = makePosixFileSystem(fp.dir.path());
+        testing::KillingFileSystem fs(*posix, killAt);
+        Platform p{fp.clock, fp.console, fp.keyboard, fp.line, fs, fp.waiter};
+        return runTally(p, {"CALLERS.LST", "1"});
+      });
+      ASSERT_LT(killAt, 200);
+    }
+    const auto before = fp.dir.files();
+    const auto other = makePosixFileSystem(fp.dir.path());
+    std::unique_ptr<File> held;
+    ASSERT_TRUE(other->open("VELTALLY.LCK", OpenMode::kReadWrite, &held).ok());
+    bool taken = false;
+    ASSERT_TRUE(held->tryHold(&taken).ok());
+    ASSERT_TRUE(taken);
+
+    Platform p = fp.platform();
+    EXPECT_EQ(runTally(p, {"CALLERS.LST", "1"}), 1);
+    EXPECT_EQ(fp.console.output, crlf(kBanner) + kRefusedWhileHeld);
+    EXPECT_EQ(fp.errors.lines, std::vector<std::string>{
+                                   "VELTALLY: VELTALLY.LCK: another run is in progress in this directory"});
+    auto expected = before;
+    expected["VELTALLY.LCK"] = "";
+    EXPECT_EQ(fp.dir.files(), expected);
+
+    held.reset();
+    fp.console.output.clear();
+    EXPECT_EQ(runTally(p, {"CALLERS.LST", "1"}), 0) << fp.console.output;
+    EXPECT_FALSE(fp.dir.exists("VELTALLY.CMT"));
+  }
+}
+
 // Three callers logs of a night: logons, messages, excerpts and ends of call
 // of the three callers, a caller still on at the end of a log.
 std::vector<std::string> nightLogs() {
@@ -240,6 +287,17 @@ struct BuiltRun {
   int status;           // the exit status; 128 + 9 when killed by SIGKILL
   std::string console;  // what it wrote to standard output
 };
+
+// The options that run the built VELTALLY over the first `logs` callers logs
+// of dir at a fixed date, the console on a pipe.
+testing::ChildOptions builtOptions(const testing::TempDir& dir, size_t logs) {
+  return {
+      .argv = {VELTALLY_PATH, "CALLERS.LST", std::to_string(logs)},
+      .dir = dir.path(),
+      .env = {"FAKETIME=@1991-03-04 10:00:00", "LD_PRELOAD=" + faketimeLibrary()},
+      .input = testing::Stdio::kNull,
+      .errorsToOutput = false};
+}
 
 // The built VELTALLY over the first `logs` callers logs, at a fixed date, with
 // the test-only file fault (empty: none).
@@ -407,7 +465,10 @@ TEST(TallyProgram, AHostFileWithoutCallersIsRefusedWhileUserstatHoldsAny) {
     if (c.refuse) {
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.console, crlf(kBanner) + refused);
-      EXPECT_EQ(dir.files(), before);
+      // Only the run's lock file, empty, is new.
+      DirFiles expected = before;
+      expected["VELTALLY.LCK"] = "";
+      EXPECT_EQ(dir.files(), expected);
     } else {
       EXPECT_EQ(run.status, 0) << run.console;
       EXPECT_EQ(dir.read("USERSTAT"), "");
@@ -564,6 +625,49 @@ TEST(TallyProgram, ACommandLineWithoutAWholeCountIsAnsweredWithTheUsage) {
     EXPECT_EQ(child.output(), "");
     EXPECT_EQ(elsewhere.read("err"), c.error + usage);
     EXPECT_EQ(dir.files(), before);
+  }
+}
+
+// Two VELTALLYs started in one directory 0 to 80 ms apart: one runs, the
+// other is refused at once and changes nothing, and the files are those of
+// one run. The log is long enough that the console of the run fills its pipe,
+// which the test reads only once both have started: the first to take the
+// directory still holds it when the other starts.
+TEST(TallyProgram, OfTwoRunsStartedTogetherOneRunsAndTheOtherIsRefused) {
+  auto setUpTwo = [](const testing::TempDir& dir) {
+    dir.write("USERS", concat({hostFile(), hostRecord("Carol King", 2)}));
+    dir.write("USERSTAT", oldStats());
+    dir.write("CALL.LOG", "A LINE OF AN EARLIER NIGHT\r\n");
+    testing::writeRunFiles(dir, {testing::mixedLog(11, 2000)});
+  };
+  testing::TempDir alone;
+  setUpTwo(alone);
+  const BuiltRun one = runBuilt(alone, 1);
+  ASSERT_EQ(one.status, 0) << one.console.substr(0, 400);
+  ASSERT_GT(one.console.size(), 100000u);
+  const DirFiles oneRun = alone.files();
+  const std::string refused = crlf(kBanner) + kRefusedWhileHeld;
+  for (int trial = 0; trial < 100; ++trial) {
+    const int gapMs = trial * 80 / 99;
+    SCOPED_TRACE(gapMs);
+    testing::TempDir dir;
+    setUpTwo(dir);
+    testing::ChildProcess first(builtOptions(dir, 1));
+    ::usleep(static_cast<useconds_t>(gapMs) * 1000);
+    testing::ChildProcess second(builtOptions(dir, 1));
+    ASSERT_TRUE(first.waitExit());
+    ASSERT_TRUE(second.waitExit());
+    const bool firstRan = first.exitStatus() == 0;
+    const testing::ChildProcess& ran = firstRan ? first : second;
+    const testing::ChildProcess& other = firstRan ? second : first;
+    EXPECT_EQ(ran.exitStatus(), 0);
+    EXPECT_TRUE(ran.output() == one.console);
+    EXPECT_EQ(other.exitStatus(), 1);
+    EXPECT_EQ(other.output(), refused);
+    const DirFiles left = dir.files();
+    EXPECT_EQ(left.at("CALL.LOG").find('\0'), std::string::npos);
+    EXPECT_EQ(left, oneRun);
+    if (::testing::Test::HasFailure()) return;
   }
 }
 

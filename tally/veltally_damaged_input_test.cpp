@@ -1,6 +1,7 @@
 // The built VELTALLY over damaged configuration files and a host directory
 // that is not what VELROSTR.DEF says: each row stops with the platform's
-// message before USERSTAT is touched, and leaves every file as it was.
+// message before USERSTAT is touched, and leaves every file as it was (beside
+// the run's lock file).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,7 +90,10 @@ TEST(VeltallyDamagedInput, StopsBeforeUserstatWithThePlatformsMessage) {
     ASSERT_NE(result.exitStatus, -1) << "killed or crashed";
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.output, kBanner + row.message + "\r\n");
-    EXPECT_EQ(dir.contents(), before);
+    // Only the run's lock file, empty, is new.
+    auto expected = before;
+    expected["VELTALLY.LCK"] = "";
+    EXPECT_EQ(dir.contents(), expected);
   }
 }
 

@@ -27,6 +27,12 @@ class File {
   // unlock or close; waits for another holder to let go.
   virtual Status lock() = 0;
   virtual Status unlock() = 0;
+  // Takes an exclusive hold of the file for this open file without waiting:
+  // *taken is false when another open of it holds one, in this process or
+  // another. The hold lasts until the file is closed, and the system lets go
+  // of it when the process ends, however it ends. A hold of its own kind: a
+  // file is held this way or locked with lock(), not both.
+  virtual Status tryHold(bool* taken) = 0;
 };
 
 enum class OpenMode {

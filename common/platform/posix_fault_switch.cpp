@@ -83,6 +83,7 @@ class FaultSwitchFile : public File {
   }
   Status lock() override { return inner_->lock(); }
   Status unlock() override { return inner_->unlock(); }
+  Status tryHold(bool* taken) override { return inner_->tryHold(taken); }
 
  private:
   // A write stopped after half of its bytes: killed there, or the disk full.

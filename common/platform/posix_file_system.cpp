@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,6 +133,19 @@ class PosixFile : public File {
 
   Status lock() override { return setLock(F_WRLCK); }
   Status unlock() override { return setLock(F_UNLCK); }
+
+  Status tryHold(bool* taken) override {
+    // flock, not fcntl: the hold belongs to this open file, so that no other
+    // open of the same file in the process can let go of it by closing.
+    *taken = false;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno == EWOULDBLOCK) return Status();
+      return Status::fromErrno(errno, name_);
+    }
+    *taken = true;
+    return Status();
+  }
 
  private:
   Status setLock(short type) {

@@ -27,6 +27,7 @@ class FaultyFile : public File {
   Status sync() override { return inner_->sync(); }
   Status lock() override { return inner_->lock(); }
   Status unlock() override { return inner_->unlock(); }
+  Status tryHold(bool* taken) override { return inner_->tryHold(taken); }
 
  private:
   std::unique_ptr<File> inner_;
@@ -55,6 +56,7 @@ class KillingFile : public File {
   }
   Status lock() override { return inner_->lock(); }
   Status unlock() override { return inner_->unlock(); }
+  Status tryHold(bool* taken) override { return inner_->tryHold(taken); }
 
  private:
   std::unique_ptr<File> inner_;
