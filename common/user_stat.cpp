@@ -47,13 +47,20 @@ void assignNameKey(std::string_view name, std::string* key) {
 }
 
 bool hasNameKey(std::string_view name, std::string_view key) {
-  const std::string_view trimmed = trimView(name);
-  if (trimmed.size() != key.size()) return false;
+  // A key has no blank at either end; the name's characters after the
+  // leading blanks are compared as they come, and then only blanks may follow.
+  if (!key.empty() && (key.front() == ' ' || key.back() == ' ')) return false;
+  size_t at = 0;
+  while (at < name.size() && name[at] == ' ') ++at;
+  if (at == name.size()) return key.empty();
+  if (name.size() - at < key.size()) return false;
   for (size_t i = 0; i < key.size(); ++i) {
-    char c = trimmed[i];
+    char c = name[at + i];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (c != key[i]) return false;
   }
+  for (size_t i = at + key.size(); i < name.size(); ++i)
+    if (name[i] != ' ') return false;
   return true;
 }
 
