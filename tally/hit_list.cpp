@@ -35,7 +35,8 @@ void exchangeSort(std::vector<int>& rank, std::vector<size_t>& order) {
   }
 }
 
-// The longest row: every number too wide for its field.
+// Room for the longest row and its CR LF, 97 bytes: every 16-bit number and
+// the ratio too wide for its field.
 constexpr size_t kLongestRow = 128;
 
 // Writes text right-aligned in width columns at out; one too wide is written

@@ -63,13 +63,16 @@ TEST(HitList, EqualNamesTakeThePlacesTheExchangesGiveThem) {
 
   std::mt19937 rng(5);
   for (int round = 0; round < 200; ++round) {
-    // Names alike in their first 15, 16 or 17 characters or not at all,
-    // codes 0 and above 127 among their last ones; equal names in some rounds.
+    // Names alike in their first 7, 8, 15, 16, 23, 24 or 25 characters or not
+    // at all, codes 0 and above 127 among their last ones; equal names in
+    // some rounds.
     std::vector<std::string> names(rng() % 40);
-    const std::string alike[] = {"", std::string(15, 'M'), std::string(16, 'M'), std::string(17, 'M')};
+    const std::string alike[] = {"", std::string(7, 'M'), std::string(8, 'M'), std::string(15, 'M'),
+                                 std::string(16, 'M'), std::string(23, 'M'), std::string(24, 'M'),
+                                 std::string(25, 'M')};
     const bool someEqual = round % 2 == 0;
     for (auto& n : names) {
-      n = alike[rng() % 4];
+      n = alike[rng() % std::size(alike)];
       for (size_t k = 1 + rng() % (someEqual ? 1 : 3); k > 0; --k)
         n.push_back(std::string_view("ABab\0\x80\xFF", 7)[rng() % (someEqual ? 2 : 7)]);
     }
