@@ -1,4 +1,4 @@
-// UserStatRecord and HostUserRecord encoding.
+// UserStatRecord encoding and the name keys of both records.
 #include "common/user_stat.h"
 
 #include "common/byte_codec.h"
@@ -22,15 +22,6 @@ UserStatRecord decodeUserStat(std::span<const uint8_t> b) {
   r.calls = decodeInt16(b, kStatCallsOffset);
   r.messages = decodeInt16(b, kStatMessagesOffset);
   r.msgCallRatio = decodeSingle(b, kStatRatioOffset);
-  return r;
-}
-
-HostUserRecord decodeHostUser(std::span<const uint8_t> b) {
-  HostUserRecord r;
-  r.userName = decodeText(b, 0, kHostNameWidth);
-  r.callCount = decodeInt16(b, kHostCallCountOffset);
-  r.downloads = decodeInt16(b, kHostDownloadsOffset);
-  r.uploads = decodeInt16(b, kHostUploadsOffset);
   return r;
 }
 

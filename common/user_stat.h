@@ -24,7 +24,9 @@ inline constexpr size_t kStatFillerOffset = 41;    // filler, always blanks
 inline constexpr size_t kStatFillerWidth = 23;
 static_assert(kStatFillerOffset + kStatFillerWidth == kUserStatRecordSize);
 
-// The fields of the host's 128-byte USERS record that this system reads.
+// HostUserRecord: the fields of the host's 128-byte USERS record that this
+// system reads. The file itself is the host's: this system changes nothing
+// in it but the call count (VELCLEAR).
 inline constexpr int kHostUserRecordSize = 128;
 inline constexpr size_t kHostNameWidth = 31;         // userName at 0, blank-filled text
 inline constexpr size_t kHostCallCountOffset = 48;   // callCount, signed 16-bit
@@ -44,17 +46,6 @@ inline UserStatRecord blankUserStat() { return UserStatRecord{}; }
 std::array<uint8_t, kUserStatRecordSize> encodeUserStat(const UserStatRecord& r);
 // Missing bytes of a short record read as blanks for text, zero for numbers.
 UserStatRecord decodeUserStat(std::span<const uint8_t> bytes);
-
-// The fields of a host USERS record that the system reads. The file itself is
-// the host's: this system changes nothing in it but the call count (VELCLEAR).
-struct HostUserRecord {
-  std::string userName;
-  int callCount = 0;
-  int downloads = 0;
-  int uploads = 0;
-};
-
-HostUserRecord decodeHostUser(std::span<const uint8_t> bytes);
 
 // The key of a name: trimmed, letters a-z in upper case.
 std::string nameKey(std::string_view name);
