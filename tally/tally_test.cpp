@@ -4,6 +4,7 @@
 #include "tally/tally.h"
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -628,11 +629,26 @@ TEST(TallyProgram, ACommandLineWithoutAWholeCountIsAnsweredWithTheUsage) {
   }
 }
 
+// Waits, without reading their output, until one of the children has ended;
+// it stays to be reaped. False after timeoutMs.
+bool waitForOneToEnd(std::initializer_list<pid_t> children, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; ++waited) {
+    for (const pid_t pid : children) {
+      siginfo_t info = {};
+      if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == pid)
+        return true;
+    }
+    ::usleep(1000);
+  }
+  return false;
+}
+
 // Two VELTALLYs started in one directory 0 to 80 ms apart: one runs, the
 // other is refused at once and changes nothing, and the files are those of
-// one run. The log is long enough that the console of the run fills its pipe,
-// which the test reads only once both have started: the first to take the
-// directory still holds it when the other starts.
+// one run. The log is long enough that the console of the run fills its
+// pipe, which the test reads only once one of the two has ended: the one
+// that holds the directory cannot end before the other has tried it.
 TEST(TallyProgram, OfTwoRunsStartedTogetherOneRunsAndTheOtherIsRefused) {
   auto setUpTwo = [](const testing::TempDir& dir) {
     dir.write("USERS", concat({hostFile(), hostRecord("Carol King", 2)}));
@@ -655,6 +671,7 @@ TEST(TallyProgram, OfTwoRunsStartedTogetherOneRunsAndTheOtherIsRefused) {
     testing::ChildProcess first(builtOptions(dir, 1));
     ::usleep(static_cast<useconds_t>(gapMs) * 1000);
     testing::ChildProcess second(builtOptions(dir, 1));
+    ASSERT_TRUE(waitForOneToEnd({first.pid(), second.pid()}, testing::kWaitMs));
     ASSERT_TRUE(first.waitExit());
     ASSERT_TRUE(second.waitExit());
     const bool firstRan = first.exitStatus() == 0;
