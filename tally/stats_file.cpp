@@ -133,14 +133,10 @@ void StatsFile::load(FileSystem& fs) {
 int64_t StatsFile::rebuild(const HostUsers& host) {
   if (!fromCopy_) {
     // Any other TEMP.FIL is overwritten: it is not a copy this program made.
-    std::unique_ptr<File> copy;
-    check(fs_->open(kTempWorkName, OpenMode::kCreate, &copy));
+    check(fs_->open(kTempWorkName, OpenMode::kCreate, &copy_));
     const std::string mark = copyMark(previous_);
-    check(copy->write(0, previous_.data(), previous_.size()));
-    check(copy->write(previous_.size(), mark.data(), mark.size()));
-    check(copy->sync());
-    copy.reset();
-    check(fs_->rename(kTempWorkName, kTempFileName));
+    check(copy_->write(0, previous_.data(), previous_.size()));
+    check(copy_->write(previous_.size(), mark.data(), mark.size()));
   }
   RebuildResult result = rebuildStats(previous_, host);
   image_ = std::move(result.image);
@@ -176,6 +172,13 @@ int StatsFile::messages(int64_t r) const {
   return decodeInt16(recordSpan(image_, static_cast<size_t>(r - 1) * kSize), kStatMessagesOffset);
 }
 
-void StatsFile::writeWork() { check(writeWholeFileDurably(*fs_, kUserStatWorkName, image_)); }
+void StatsFile::writeWork() {
+  if (copy_) {
+    check(copy_->sync());
+    copy_.reset();
+    check(fs_->rename(kTempWorkName, kTempFileName));
+  }
+  check(writeWholeFileDurably(*fs_, kUserStatWorkName, image_));
+}
 
 }  // namespace vel

@@ -103,9 +103,10 @@ TEST(StatsFile, TheRebuildKeepsAMarkedCopyAndLeavesUserstatToTheCommit) {
   StatsFile stats;
   stats.load(*fs);
   EXPECT_EQ(stats.rebuild(HostUsers(hostFile())), 6);
+  // The copy is written; it is put in place with the new records.
   EXPECT_EQ(dir.read("USERSTAT"), oldStats());
-  EXPECT_EQ(dir.read("TEMP.FIL"), oldStats() + kOldStatsMark);
-  EXPECT_FALSE(dir.exists("TEMP.$$$"));
+  EXPECT_EQ(dir.read("TEMP.$$$"), oldStats() + kOldStatsMark);
+  EXPECT_FALSE(dir.exists("TEMP.FIL"));
   EXPECT_FALSE(dir.exists("USERSTAT.$$$"));
 
   UserStatRecord r = stats.read(2);
@@ -119,6 +120,8 @@ TEST(StatsFile, TheRebuildKeepsAMarkedCopyAndLeavesUserstatToTheCommit) {
   expected.replace(64, 64, rewritten);
   expected.replace(5 * 64, 64, rewritten);
   EXPECT_EQ(dir.read("USERSTAT.$$$"), expected);
+  EXPECT_EQ(dir.read("TEMP.FIL"), oldStats() + kOldStatsMark);
+  EXPECT_FALSE(dir.exists("TEMP.$$$"));
   EXPECT_EQ(dir.read("USERSTAT"), oldStats());
 }
 

@@ -75,12 +75,14 @@ bool holdsNames(std::string_view bytes) {
 // nothing that it does not also own: USERSTAT, the call log, the excerpt file
 // and the bulletin stay as they were, and everything the run will change is
 // built in work files:
-//   1. The previous USERSTAT is copied whole to TEMP.FIL (synced, renamed into
-//      place, closed by a mark record); the rebuild and the counts are made
-//      on the records in memory, 64 bytes per caller.
+//   1. The previous USERSTAT is copied whole to TEMP.$$$ (closed by a mark
+//      record), which goes to the disk while the run goes on; the rebuild
+//      and the counts are made on the records in memory, 64 bytes per
+//      caller.
 //   2. The lines for the call log and the excerpt file go to CALLLOG.$$$ and
 //      EXCERPT.$$$ as the callers logs are read, the bulletin to a work file
-//      beside it, the new USERSTAT to USERSTAT.$$$; each is synced.
+//      beside it, the new USERSTAT to USERSTAT.$$$; each is synced, and the
+//      copy is synced and renamed to TEMP.FIL.
 //   3. The commit record VELTALLY.CMT names these files and the lengths the
 //      call log and the excerpt file had before the run; it is written as
 //      VELTALLY.$$$, synced and renamed into place. That rename is the commit.
@@ -156,11 +158,10 @@ int tally(Platform& platform, const TallyCommand& command) {
   TextWriter& excerpts = excerptsInCallLog ? callLog : excerptFile;
   StatisticsRun run(console, matcher, host, stats, callLog, excerpts, hostLastRead);
   for (const std::string& log : logs) run.processCallersLog(fs, log);
-  for (TextWriter* w : {&callLog, &excerptFile}) {
-    if (!w->isOpen()) continue;
-    check(w->sync());
-    check(w->close());
-  }
+  // The added lines go to the disk while the bulletin is made; they are
+  // synced, as every work file is, before the commit record is written.
+  for (TextWriter* w : {&callLog, &excerptFile})
+    if (w->isOpen()) check(w->flush());
 
   if (!config.bulletinFile.empty()) {
     commit.bulletinFile = config.bulletinFile;
@@ -168,6 +169,11 @@ int tally(Platform& platform, const TallyCommand& command) {
     writeHitList(fs, commit.bulletinWork, config.bulletinFile, platform.clock, host, stats);
   }
   stats.writeWork();
+  for (TextWriter* w : {&callLog, &excerptFile}) {
+    if (!w->isOpen()) continue;
+    check(w->sync());
+    check(w->close());
+  }
 
   writeCommitRecord(fs, commit);
   applyCommit(fs, commit);

@@ -144,7 +144,9 @@ TEST(Tally, AFailureLeavesEveryFileAsItWas) {
   EXPECT_EQ(fp.dir.read("EXCERPT"), "");
   EXPECT_FALSE(fp.dir.exists("BULLET"));
   EXPECT_FALSE(fp.dir.exists("VELTALLY.CMT"));
-  EXPECT_EQ(fp.dir.read("TEMP.FIL"), oldStats() + kOldStatsMark);
+  // The copy of USERSTAT is not in place until the run's files are.
+  EXPECT_FALSE(fp.dir.exists("TEMP.FIL"));
+  EXPECT_EQ(fp.dir.read("TEMP.$$$"), oldStats() + kOldStatsMark);
 
   // A bulletin that cannot be created: reported under its own name.
   testing::FakePlatform fq;
