@@ -1,5 +1,5 @@
-// The statistics run in its order: a stopped commit completed, banner,
-// configuration, rebuild, callers logs, bulletin, the commit.
+// The statistics run in its order: banner, the directory held, a stopped
+// commit completed, configuration, rebuild, callers logs, bulletin, the commit.
 #include "tally/tally.h"
 
 #include <algorithm>
@@ -33,7 +33,9 @@ const ProgramInfo kTallyInfo = {
     "  USERSTAT         caller statistics (rewritten; kept in TEMP.FIL meanwhile)\n"
     "  call log, excerpt file\n"
     "                   as VELROSTR.DEF names them (appended)\n"
-    "  bulletin         THE HIT LIST, as VELROSTR.DEF names it (written)\n"};
+    "  bulletin         THE HIT LIST, as VELROSTR.DEF names it (written)\n"
+    "  VELTALLY.LCK     held by the run in progress, so that a second one is refused\n"
+    "                   (created empty once, left in place)\n"};
 
 namespace {
 
