@@ -12,7 +12,6 @@
 namespace vel {
 namespace {
 
-constexpr size_t kNameWidth = 31;
 constexpr int kConsoleWidth = 80;
 
 // The running progress line: " r  " for each record, then "* " once it has
@@ -57,7 +56,7 @@ class ProgressLine {
 }  // namespace
 
 bool isEmptyUserSlot(std::span<const uint8_t> record) {
-  const auto name = record.first(std::min(record.size(), kNameWidth));
+  const auto name = record.first(std::min(record.size(), kHostNameWidth));
   return std::all_of(name.begin(), name.end(), [](uint8_t b) { return b == ' ' || b == 0; });
 }
 

@@ -49,6 +49,14 @@ class Status {
     s.reason_ = std::move(reason);
     return s;
   }
+  // The same failure, code and reason kept, under the name the caller knows
+  // the file by (a bulletin created through its work file is reported under
+  // the bulletin's name). An ok status stays ok.
+  Status withName(std::string name) const {
+    Status s = *this;
+    if (!ok()) s.detail_ = std::move(name);
+    return s;
+  }
 
   bool ok() const { return code_ == 0; }
   bool isNotFound() const { return code_ == kFileNotFound; }

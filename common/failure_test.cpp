@@ -26,11 +26,17 @@ TEST(FailureLine, NamesTheFileTheFailureAndTheReason) {
       {Status::fromErrno(EISDIR, "USERS"), "VELPORTA: USERS: path/file access error (Is a directory)"},
       {Status::failure(kInputPastEnd, "VELACCS"), "VELPORTA: VELACCS: input past end of file"},
       {Status::failure(kOverflow), "VELPORTA: overflow"},
+      // Renamed to the file the caller knows: code and reason stay.
+      {Status::fromErrno(ENOSPC, "BULLET.$$$").withName("BULLET"),
+       "VELPORTA: BULLET: disk full (No space left on device)"},
+      {Status::failure(kInputPastEnd).withName("VELTALLY.DAT"),
+       "VELPORTA: VELTALLY.DAT: input past end of file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(failureLine("VELPORTA", c.status), c.line);
   }
+  EXPECT_TRUE(Status().withName("BULLET").ok());
 }
 
 // Names as the programs open them, resolved over a scratch directory with

@@ -25,8 +25,8 @@ Status readNodeConfig(FileSystem& fs, const std::string& nodeText, NodeConfig* c
                       r.readText(&c.useShell)}) {
     ++value;
     if (!step.ok())
-      return Status::failure(step.code(), name)
-          .withReason("the file ends before value " + std::to_string(value) + " of 7");
+      return step.withName(name).withReason("the file ends before value " +
+                                            std::to_string(value) + " of 7");
   }
   // A count beyond the lock file's record numbers would have every node's
   // loops run (and MSGS grow) without end.

@@ -99,7 +99,7 @@ Status replaceTextFile(FileSystem& fs, const std::string& name,
   const std::string work = workFileName(name);
   TextWriter out;
   Status s = out.create(fs, work);
-  if (!s.ok()) return Status::failure(s.code(), name).withReason(s.reason());
+  if (!s.ok()) return s.withName(name);
   for (size_t i = 0; s.ok() && i < lines.size(); ++i) s = out.line(lines[i]);
   if (s.ok()) s = out.sync();
   const Status closed = out.close();
@@ -107,7 +107,7 @@ Status replaceTextFile(FileSystem& fs, const std::string& name,
   if (s.ok()) s = fs.rename(work, name);
   if (s.ok()) return s;
   fs.remove(work);  // the failure is the one to report
-  return Status::failure(s.code(), name).withReason(s.reason());
+  return s.withName(name);
 }
 
 Status LineReader::readLine(std::string* line) {
@@ -128,6 +128,12 @@ Status fileExists(FileSystem& fs, const std::string& name, bool* exists) {
   const Status s = fs.probe(name);
   *exists = s.ok();
   return s.isNotFound() ? Status() : s;
+}
+
+bool existsOrRaise(FileSystem& fs, const std::string& name) {
+  bool exists = false;
+  check(fileExists(fs, name, &exists));
+  return exists;
 }
 
 }  // namespace vel

@@ -74,6 +74,11 @@ class LineReader {
 // returned, with *exists false.
 Status fileExists(FileSystem& fs, const std::string& name, bool* exists);
 
+// Whether name exists, for a program whose failure policy is a raised
+// failure: any failure of the look but not-found (a missing directory, an
+// unmapped drive) raises ProgramFailure.
+bool existsOrRaise(FileSystem& fs, const std::string& name);
+
 }  // namespace vel
 
 #endif  // VEL_COMMON_TEXT_FILE_H

@@ -32,23 +32,9 @@ TEST(UserStatRecord, BlankRecordAndShortRecord) {
   EXPECT_EQ(r.calls, 0);
 }
 
-TEST(HostUserRecord, FieldsAtTheirOffsets) {
-  std::vector<uint8_t> rec(128, 'x');
-  std::string name = "Jane Roe";
-  std::copy(name.begin(), name.end(), rec.begin());
-  for (size_t i = name.size(); i < 31; ++i) rec[i] = ' ';
-  rec[48] = 0x2A;
-  rec[49] = 0x00;
-  rec[122] = 0x07;
-  rec[123] = 0x00;
-  rec[124] = 0xE8;
-  rec[125] = 0x03;
-  HostUserRecord h = decodeHostUser(rec);
-  EXPECT_EQ(h.userName, "Jane Roe" + std::string(23, ' '));
-  EXPECT_EQ(h.callCount, 42);
-  EXPECT_EQ(h.downloads, 7);
-  EXPECT_EQ(h.uploads, 1000);
+TEST(UserStat, NameKeys) {
   EXPECT_EQ(nameKey("  Jane Roe  "), "JANE ROE");
+  EXPECT_EQ(nameKey("\xE9t\xE9 ab"), "\xE9T\xE9 AB");  // only a-z change
 }
 
 // hasNameKey answers as comparing nameKey would, for names of every shape.

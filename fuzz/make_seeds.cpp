@@ -71,7 +71,7 @@ std::map<std::string, std::vector<std::string>> seeds() {
   locked.lockDoor = "Y";
   const std::string users = hostRecord("JOHN DOE", 12, 3, 4) + hostRecord("JANE ROE", 5) +
                             hostRecord("NEWUSER", 1) + hostRecord("AL", 2);
-  const std::string stats = statRecord("JANE ROE", 4, 9, 2.25f) + statRecord("JOHN DOE", 1, 0) +
+  const std::string stats = statRecord("JANE ROE", 4, 9, kRatio2_25) + statRecord("JOHN DOE", 1, 0) +
                             statRecord("DELETED USER", 3, 3);
   const std::string keywords = crlf(standardKeywords());
   const std::string log = concat({logRecord("JOHN DOE from AUSTIN, TX on at 21:00"),

@@ -9,10 +9,9 @@ namespace {
 
 class MemoryFile : public File {
  public:
-  MemoryFile(std::shared_ptr<std::string> bytes, bool writable, std::shared_ptr<std::mutex> lock)
-      : bytes_(std::move(bytes)), writable_(writable), lock_(std::move(lock)) {}
+  MemoryFile(std::shared_ptr<std::string> bytes, bool writable)
+      : bytes_(std::move(bytes)), writable_(writable) {}
   Status read(uint64_t offset, void* buffer, size_t n, size_t* got) override {
-    const std::lock_guard<std::mutex> hold(*lock_);
     *got = 0;
     if (offset >= bytes_->size()) return Status();
     *got = std::min<uint64_t>(n, bytes_->size() - offset);
@@ -20,15 +19,15 @@ class MemoryFile : public File {
     return Status();
   }
   Status write(uint64_t offset, const void* data, size_t n) override {
-    const std::lock_guard<std::mutex> hold(*lock_);
-    return writeHeld(offset, data, n);
+    if (!writable_) return Status::failure(kPermissionDenied);
+    if (offset > MemoryFileSystem::kDiskSize || n > MemoryFileSystem::kDiskSize - offset)
+      return Status::failure(kDiskFull);
+    if (bytes_->size() < offset + n) bytes_->resize(offset + n, '\0');
+    std::memcpy(bytes_->data() + offset, data, n);
+    return Status();
   }
-  Status append(const void* data, size_t n) override {
-    const std::lock_guard<std::mutex> hold(*lock_);
-    return writeHeld(bytes_->size(), data, n);
-  }
+  Status append(const void* data, size_t n) override { return write(bytes_->size(), data, n); }
   Status size(uint64_t* bytes) override {
-    const std::lock_guard<std::mutex> hold(*lock_);
     *bytes = bytes_->size();
     return Status();
   }
@@ -41,18 +40,8 @@ class MemoryFile : public File {
   }
 
  private:
-  Status writeHeld(uint64_t offset, const void* data, size_t n) {
-    if (!writable_) return Status::failure(kPermissionDenied);
-    if (offset > MemoryFileSystem::kDiskSize || n > MemoryFileSystem::kDiskSize - offset)
-      return Status::failure(kDiskFull);
-    if (bytes_->size() < offset + n) bytes_->resize(offset + n, '\0');
-    std::memcpy(bytes_->data() + offset, data, n);
-    return Status();
-  }
-
   std::shared_ptr<std::string> bytes_;
   bool writable_;
-  std::shared_ptr<std::mutex> lock_;
 };
 
 }  // namespace
@@ -67,18 +56,15 @@ std::string MemoryFileSystem::key(const std::string& name) {
 }
 
 void MemoryFileSystem::put(const std::string& name, std::string bytes) {
-  const std::lock_guard<std::mutex> hold(*lock_);
   files_[key(name)] = std::make_shared<std::string>(std::move(bytes));
 }
 
 const std::string* MemoryFileSystem::find(const std::string& name) const {
-  const std::lock_guard<std::mutex> hold(*lock_);
   auto it = files_.find(key(name));
   return it == files_.end() ? nullptr : it->second.get();
 }
 
 Status MemoryFileSystem::open(const std::string& name, OpenMode mode, std::unique_ptr<File>* file) {
-  const std::lock_guard<std::mutex> hold(*lock_);
   if (name.empty()) return Status::failure(kBadFileName, name);
   if (!onMappedDrive(name)) return Status::failure(kPathNotFound, name);
   auto it = files_.find(key(name));
@@ -88,17 +74,15 @@ Status MemoryFileSystem::open(const std::string& name, OpenMode mode, std::uniqu
   } else if (mode == OpenMode::kCreate) {
     it->second->clear();
   }
-  *file = std::make_unique<MemoryFile>(it->second, mode != OpenMode::kRead, lock_);
+  *file = std::make_unique<MemoryFile>(it->second, mode != OpenMode::kRead);
   return Status();
 }
 
 Status MemoryFileSystem::remove(const std::string& name) {
-  const std::lock_guard<std::mutex> hold(*lock_);
   return files_.erase(key(name)) ? Status() : Status::failure(kFileNotFound, name);
 }
 
 Status MemoryFileSystem::rename(const std::string& from, const std::string& to) {
-  const std::lock_guard<std::mutex> hold(*lock_);
   auto it = files_.find(key(from));
   if (it == files_.end()) return Status::failure(kFileNotFound, from);
   auto bytes = it->second;
@@ -131,7 +115,6 @@ bool MemoryFileSystem::isDirectory(const std::string& name) {
 }
 
 Status MemoryFileSystem::probe(const std::string& name) {
-  const std::lock_guard<std::mutex> hold(*lock_);
   if (name.empty()) return Status::failure(kBadFileName, name);
   if (!onMappedDrive(name)) return Status::failure(kPathNotFound, name);
   return files_.count(key(name)) ? Status() : Status::failure(kFileNotFound, name);

@@ -1,15 +1,12 @@
 // A file system held in memory for the fuzz targets: the files a target is
 // fed, looked up by DOS-style name without regard to case, and whatever the
 // program under test writes beside them. No disk is touched, so a target runs
-// thousands of inputs a second. As the real one, it may be used from two
-// threads at once (VELTALLY writes its lines on one while it reads a log on
-// another): every operation holds the file system's lock.
+// thousands of inputs a second.
 #ifndef VEL_FUZZ_MEMORY_FILE_SYSTEM_H
 #define VEL_FUZZ_MEMORY_FILE_SYSTEM_H
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,7 +44,6 @@ class MemoryFileSystem : public FileSystem {
   bool onMappedDrive(const std::string& name) const;
   std::string drives_;
   std::map<std::string, std::shared_ptr<std::string>> files_;
-  std::shared_ptr<std::mutex> lock_ = std::make_shared<std::mutex>();
 };
 
 }  // namespace vel::fuzzing

@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   refusedOrRead([&] { vel::readStatsConfig(fs); }, "VELROSTR.DEF");
   refusedOrRead([&] { vel::readKeywordTable(fs); }, "VELTALLY.DAT");
   vel::TallyCommand command;
-  try {
-    command = vel::parseTallyCommand({"CALLERS.LST", parts[3]});
-  } catch (const vel::ProgramFailure&) {
+  std::string error;
+  if (!vel::parseTallyCommand({"CALLERS.LST", parts[3]}, &command, &error)) {
+    if (error.empty()) __builtin_trap();
     return 0;
   }
   if (command.listFile != "CALLERS.LST" || command.count < 0) __builtin_trap();

@@ -37,7 +37,7 @@ bool userNameRule(MenuRun& m, const DoorRecord& door) {
   CallerInfo& c = m.caller;
   const std::string name = trimRight(door.userNameFile);
   bool allowed = false;
-  if (fileExists(m, name)) {
+  if (existsOrRaise(m.platform.files, name)) {
     std::string bytes;
     check(readWholeFile(m.platform.files, name, &bytes));
     FieldReader r(std::move(bytes));

@@ -5,6 +5,7 @@
 
 #include "common/plain_text.h"
 #include "common/record_file.h"
+#include "common/text_file.h"
 
 namespace vel {
 
@@ -15,7 +16,7 @@ int64_t findCallerStats(MenuRun& m, UserStatRecord* record) {
   const size_t last = path.find_last_of("\\/");
   if (last == std::string::npos) return 0;
   const std::string name = path.substr(0, last + 1) + "USERSTAT";
-  if (!fileExists(m, name)) return 0;
+  if (!existsOrRaise(m.platform.files, name)) return 0;
 
   RecordFile stats;
   check(stats.open(m.platform.files, name, kUserStatRecordSize));

@@ -9,7 +9,7 @@ void readListText(FieldReader& r, std::string* value, const std::string& name) {
     value->clear();
     return;
   }
-  if (!s.ok()) raiseFailure(s.code(), name);
+  check(s.withName(name));
 }
 
 }  // namespace vel

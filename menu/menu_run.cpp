@@ -1,7 +1,5 @@
-// The per-node file names of a door menu run and its look for a file.
+// The per-node file names of a door menu run.
 #include "menu/menu_run.h"
-
-#include "common/text_file.h"
 
 namespace vel {
 
@@ -17,10 +15,5 @@ void setNodeFileNames(RunContext* run, const std::string& nodeText) {
   run->journalFile = "VELJRNL" + nodeText;
 }
 
-bool fileExists(MenuRun& m, const std::string& name) {
-  bool exists = false;
-  check(fileExists(m.platform.files, name, &exists));
-  return exists;
-}
 
 }  // namespace vel

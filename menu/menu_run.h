@@ -73,11 +73,6 @@ struct MenuRun {
   bool remote() const { return caller.comNumber != 0; }
 };
 
-// Whether name exists on the run's file system. Any other failure of the
-// look (a missing directory, an unmapped drive) raises ProgramFailure, which
-// ends the run with the failure report.
-bool fileExists(MenuRun& m, const std::string& name);
-
 }  // namespace vel
 
 #endif  // VEL_MENU_MENU_RUN_H

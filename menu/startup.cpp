@@ -75,14 +75,8 @@ void readDoorInfo(MenuRun& m) {
   check(readWholeFile(m.platform.files, name, &bytes));
   FieldReader r(std::move(bytes));
   CallerInfo& c = m.caller;
-  auto text = [&](std::string* v) {
-    Status s = r.readLine(v);
-    if (!s.ok()) raiseFailure(s.code(), name);
-  };
-  auto number = [&](float* v) {
-    Status s = r.readNumber(v);
-    if (!s.ok()) raiseFailure(s.code(), name);
-  };
+  auto text = [&](std::string* v) { check(r.readLine(v).withName(name)); };
+  auto number = [&](float* v) { check(r.readNumber(v).withName(name)); };
   text(&c.bbsName);
   text(&c.sysopFirstName);
   text(&c.sysopLastName);
@@ -165,8 +159,7 @@ void readResumeFile(MenuRun& m) {
   LineReader r(std::move(bytes));
   std::string lines[11];
   for (std::string& line : lines) {
-    Status s = r.readLine(&line);
-    if (!s.ok()) raiseFailure(s.code(), name);
+    check(r.readLine(&line).withName(name));
   }
   CallerInfo& c = m.caller;
   c.fullName = lines[0];
@@ -206,14 +199,14 @@ void startUp(MenuRun& m, const std::vector<std::string>& args) {
 
   setNodeFileNames(&run, nodeTextFromArgs(args));
   check(readNodeConfig(p.files, run.nodeText, &m.config));
-  if (fileExists(m, run.doorBatchFile)) check(p.files.remove(run.doorBatchFile));
+  if (existsOrRaise(m.platform.files, run.doorBatchFile)) check(p.files.remove(run.doorBatchFile));
 
-  if (fileExists(m, run.resumeFile)) {
+  if (existsOrRaise(m.platform.files, run.resumeFile)) {
     readResumeFile(m);
   } else {
     readDoorInfo(m);
     computeExpiry(m);
-    if (fileExists(m, "VELACCS")) applySecurityOverride(m);
+    if (existsOrRaise(m.platform.files, "VELACCS")) applySecurityOverride(m);
     writeResumeFile(m);
   }
   c.comNumber = c.comPort.empty() ? 0 : lineValue(c.comPort.substr(c.comPort.size() - 1));

@@ -15,10 +15,14 @@
 
 namespace vel {
 
+// A listed caller. The name is a view of the USERSTAT record, valid while
+// the records are.
 struct HitListEntry {
-  int64_t record = 0;  // USERSTAT and host record number
-  std::string name;    // trimmed userName, case as stored
+  int64_t record = 0;     // USERSTAT and host record number
+  std::string_view name;  // trimmed userName, case as stored
   float ratio = 0;
+  int uploads = 0;        // of the host record
+  int downloads = 0;
 };
 
 // Whether a trimmed USERSTAT name is listed: not empty, not beginning below
@@ -31,22 +35,6 @@ bool listedName(std::string_view name);
 // q (character codes; a name that begins another sorts first). Equal names
 // keep the places that exchange sort gives them, which is not their first order.
 void sortHitList(std::vector<HitListEntry>& entries);
-
-// A number right-aligned in width columns; one too wide is written whole
-// after a percent sign.
-std::string numberField(long value, int width);
-// The ratio as "###.##": 6 columns, rounded to two decimals ("  3.50").
-std::string ratioField(float ratio);
-
-// The row of an entry: the stored 33-character name, uploads and downloads
-// of the host record, calls and messages of the statistics record, the ratio.
-std::string hitListRow(const HitListEntry& entry, const UserStatRecord& stats,
-                       const HostUserRecord& host);
-
-// The table rows of entries[from] to entries[to - 1], each ended CR LF, a
-// separator line after every third row of the whole table.
-std::string hitListRows(const std::vector<HitListEntry>& entries, size_t from, size_t to,
-                        const HostUsers& host, const StatsFile& stats);
 
 // Creates the bulletin as workName (a file it cannot create is reported under
 // the bulletin's name), refreshes msgCallRatio of every listed USERSTAT record

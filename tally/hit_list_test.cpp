@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 
 #include "tally/tally.h"
@@ -14,38 +15,6 @@ using testing::concat;
 using testing::crlf;
 using testing::hostRecord;
 using testing::statRecord;
-
-TEST(HitList, NumberFields) {
-  struct Case {
-    long value;
-    int width;
-    const char* text;
-  } cases[] = {
-      {7, 3, "  7"},   {999, 3, "999"},     {1000, 3, "%1000"}, {-5, 3, " -5"},
-      {-100, 3, "%-100"}, {12, 5, "   12"}, {32767, 5, "32767"}, {-32768, 5, "%-32768"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(numberField(c.value, c.width), c.text);
-  }
-}
-
-TEST(HitList, RatioField) {
-  struct Case {
-    float ratio;
-    const char* text;
-  } cases[] = {
-      {3.5f, "  3.50"},     {0, "  0.00"},         {0.5f, "  0.50"},
-      {1.0f / 3, "  0.33"}, {2.0f / 3, "  0.67"},  {0.125f, "  0.13"},
-      {0.004f, "  0.00"},   {999.99f, "999.99"},   {999.996f, "%1000.00"},
-      {32767, "%32767.00"}, {-0.5f, " -0.50"},     {-100.25f, "%-100.25"},
-      {-0.001f, "  0.00"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.ratio);
-    EXPECT_EQ(ratioField(c.ratio), c.text);
-  }
-}
 
 TEST(HitList, ListedNames) {
   struct Case {
@@ -64,6 +33,7 @@ TEST(HitList, ListedNames) {
   }
 }
 
+// Entries for the names, which they view: names must outlive them.
 std::vector<HitListEntry> entries(const std::vector<std::string>& names) {
   std::vector<HitListEntry> e;
   for (size_t i = 0; i < names.size(); ++i)
@@ -78,26 +48,31 @@ std::vector<int64_t> records(const std::vector<HitListEntry>& e) {
 }
 
 TEST(HitList, OrderByCharacterCode) {
-  auto e = entries({"ADAMSON", "zed", "ADAMS", "Bob", "BOB", "ABC"});
+  const std::vector<std::string> names = {"ADAMSON", "zed", "ADAMS", "Bob", "BOB", "ABC"};
+  auto e = entries(names);
   sortHitList(e);
   EXPECT_EQ(records(e), (std::vector<int64_t>{6, 3, 1, 5, 4, 2}));
 }
 
 TEST(HitList, EqualNamesTakeThePlacesTheExchangesGiveThem) {
   // B1 B2 A: exchanging B1 with A puts B1 behind B2.
-  auto e = entries({"B", "B", "A"});
+  const std::vector<std::string> bba = {"B", "B", "A"};
+  auto e = entries(bba);
   sortHitList(e);
   EXPECT_EQ(records(e), (std::vector<int64_t>{3, 2, 1}));
 
   std::mt19937 rng(5);
   for (int round = 0; round < 200; ++round) {
-    // Names alike in their first 15, 16 or 17 characters or not at all,
-    // codes 0 and above 127 among their last ones; equal names in some rounds.
+    // Names alike in their first 7, 8, 15, 16, 23, 24 or 25 characters or not
+    // at all, codes 0 and above 127 among their last ones; equal names in
+    // some rounds.
     std::vector<std::string> names(rng() % 40);
-    const std::string alike[] = {"", std::string(15, 'M'), std::string(16, 'M'), std::string(17, 'M')};
+    const std::string alike[] = {"", std::string(7, 'M'), std::string(8, 'M'), std::string(15, 'M'),
+                                 std::string(16, 'M'), std::string(23, 'M'), std::string(24, 'M'),
+                                 std::string(25, 'M')};
     const bool someEqual = round % 2 == 0;
     for (auto& n : names) {
-      n = alike[rng() % 4];
+      n = alike[rng() % std::size(alike)];
       for (size_t k = 1 + rng() % (someEqual ? 1 : 3); k > 0; --k)
         n.push_back(std::string_view("ABab\0\x80\xFF", 7)[rng() % (someEqual ? 2 : 7)]);
     }
@@ -150,9 +125,9 @@ TEST_F(HitListRun, ListsCallersByNameAndStoresTheirRatios) {
               hostRecord("DELETED USER", 3), hostRecord("deleted user", 6),
               hostRecord("ADAMS", 0, 1, 2), hostRecord("zoe lower", 2, 12, 3),
               hostRecord("Bob", 4, 999, 0)}),
-      concat({statRecord("ADAMSON", 2, 7), statRecord("NEWUSER2", 1, 1, 9.0f),
+      concat({statRecord("ADAMSON", 2, 7), statRecord("NEWUSER2", 1, 1, testing::kRatio9),
               statRecord("DELETED USER", 3, 1), statRecord("deleted user", 1, 1),
-              statRecord("ADAMS", 0, 4, 1.5f), statRecord("zoe lower", 2, 1),
+              statRecord("ADAMS", 0, 4, testing::kRatio1_5), statRecord("zoe lower", 2, 1),
               statRecord("Bob", 4, 2)}));
   EXPECT_EQ(fp.dir.read("BULLET"),
             crlf(with(header(), {
@@ -168,10 +143,10 @@ TEST_F(HitListRun, ListsCallersByNameAndStoresTheirRatios) {
   // user are not listed and keep their ratios; ADAMS has no calls, so no
   // messages.
   EXPECT_EQ(fp.dir.read("USERSTAT"),
-            concat({statRecord("ADAMSON", 2, 7, 3.5f), statRecord("NEWUSER2", 1, 1, 9.0f),
+            concat({statRecord("ADAMSON", 2, 7, testing::kRatio3_5), statRecord("NEWUSER2", 1, 1, testing::kRatio9),
                     statRecord("DELETED USER", 3, 0), statRecord("deleted user", 6, 0),
-                    statRecord("ADAMS", 0, 0), statRecord("zoe lower", 2, 1, 0.5f),
-                    statRecord("Bob", 4, 2, 0.5f)}));
+                    statRecord("ADAMS", 0, 0), statRecord("zoe lower", 2, 1, testing::kRatio0_5),
+                    statRecord("Bob", 4, 2, testing::kRatio0_5)}));
 }
 
 TEST_F(HitListRun, ThreeCallersEndWithTheSeparator) {
@@ -202,19 +177,60 @@ TEST_F(HitListRun, NoCallerGivesTheFrameOnly) {
   EXPECT_EQ(fp.dir.read("BULLET"), crlf(with(header(), {kEdge})));
 }
 
-TEST(HitListRows, LineUpAtTheBorders) {
-  HitListEntry e{1, "JOHN DOE", 12.25f};
-  UserStatRecord s;
-  s.userName = "JOHN DOE" + std::string(25, ' ');
-  s.calls = 4;
-  s.messages = 49;
-  HostUserRecord h;
-  h.uploads = 7;
-  h.downloads = 123;
-  const std::string row = hitListRow(e, s, h);
-  ASSERT_EQ(row.size(), 79u);
-  for (size_t column : {1, 40, 46, 52, 60, 68, 79}) EXPECT_EQ(row[column - 1], '|') << column;
-  EXPECT_EQ(row.substr(66), " |   12.25  |");
+// Each number right-aligned in its field, a negative one with its minus
+// sign inside it; one too wide written whole after a percent sign, which
+// lengthens the row. The ratio rounded to two decimals in six columns.
+TEST_F(HitListRun, NumberAndRatioFields) {
+  const struct {
+    const char* name;
+    int uploads, downloads, calls, messages;
+    const char* row;
+  } rows[] = {
+      {"FIELDS A", 7, 999, 12, 6,
+       "| FIELDS A                             |   7 | 999 |    12 |     6 |    0.50  |"},
+      {"FIELDS B", 1000, -5, 2, 7,
+       "| FIELDS B                             | %1000 |  -5 |     2 |     7 |    3.50  |"},
+      {"FIELDS C", -100, 0, 3, 1,
+       "| FIELDS C                             | %-100 |   0 |     3 |     1 |    0.33  |"},
+      {"FIELDS D", 0, 0, 3, 2,
+       "| FIELDS D                             |   0 |   0 |     3 |     2 |    0.67  |"},
+      {"FIELDS E", 0, 0, 8, 1,  // 0.125: a half rounds up
+       "| FIELDS E                             |   0 |   0 |     8 |     1 |    0.13  |"},
+      {"FIELDS F", 0, 0, 250, 1,
+       "| FIELDS F                             |   0 |   0 |   250 |     1 |    0.00  |"},
+      {"FIELDS G", 0, 0, 32, 31999,
+       "| FIELDS G                             |   0 |   0 |    32 | 31999 |  999.97  |"},
+      {"FIELDS H", 0, 0, 32, 32000,
+       "| FIELDS H                             |   0 |   0 |    32 | 32000 |  %1000.00  |"},
+      {"FIELDS I", 0, 0, 1, 32767,
+       "| FIELDS I                             |   0 |   0 |     1 | 32767 |  %32767.00  |"},
+      {"FIELDS J", 0, 0, 2, -1,
+       "| FIELDS J                             |   0 |   0 |     2 |    -1 |   -0.50  |"},
+      {"FIELDS K", 0, 0, 4, -401,
+       "| FIELDS K                             |   0 |   0 |     4 |  -401 |  %-100.25  |"},
+      {"FIELDS L", 0, 0, 1000, -1,  // -0.001 shows no minus sign
+       "| FIELDS L                             |   0 |   0 |  1000 |    -1 |    0.00  |"},
+      {"FIELDS M", 0, 0, 32767, 0,
+       "| FIELDS M                             |   0 |   0 | 32767 |     0 |    0.00  |"},
+      {"FIELDS N", 0, 0, -32768, 5,
+       "| FIELDS N                             |   0 |   0 | %-32768 |     5 |    0.00  |"},
+      {"FIELDS O", 0, 0, 0, 9,  // no calls: no messages
+       "| FIELDS O                             |   0 |   0 |     0 |     0 |    0.00  |"},
+      {"FIELDS P", 0, 0, 5, -32768,
+       "| FIELDS P                             |   0 |   0 |     5 | %-32768 |  %-6553.60  |"},
+  };
+  std::string users, stats;
+  std::vector<std::string> expected = header();
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const auto& r = rows[i];
+    users += hostRecord(r.name, 1, r.downloads, r.uploads);
+    stats += statRecord(r.name, r.calls, r.messages);
+    expected.push_back(r.row);
+    if (i % 3 == 2) expected.push_back(kSeparator);
+  }
+  expected.push_back(kEdge);
+  run(users, stats);
+  EXPECT_EQ(fp.dir.read("BULLET"), crlf(expected));
 }
 
 }  // namespace

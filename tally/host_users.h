@@ -1,5 +1,6 @@
-// The host's USERS file as VELTALLY reads it: the records held in memory and
-// looked up by name key through an index built once per run.
+// The host's USERS file as VELTALLY reads it: the fields of each record it
+// reads, held in memory and looked up by name key through an index built
+// once per run.
 #ifndef VEL_TALLY_HOST_USERS_H
 #define VEL_TALLY_HOST_USERS_H
 
@@ -19,23 +20,22 @@ class HostUsers {
   HostUsers() = default;
   // Record n (from 1) is bytes (n - 1) * 128 on; a final partial record counts,
   // its missing bytes read as blanks in the name and 0 in the numbers.
-  explicit HostUsers(std::string bytes);
+  explicit HostUsers(std::string_view bytes);
 
   // U, the number of host records.
-  int64_t count() const { return static_cast<int64_t>(keyLength_.size()); }
-  // Record n, 1 <= n <= count().
-  HostUserRecord record(int64_t n) const;
-  int callCount(int64_t n) const;
-  int downloads(int64_t n) const;
-  int uploads(int64_t n) const;
-  // Starts fetching record n into the cache.
-  void prefetch(int64_t n) const {
-    __builtin_prefetch(bytes_.data() + static_cast<size_t>(n - 1) * kHostUserRecordSize);
+  int64_t count() const { return static_cast<int64_t>(callers_.size()); }
+  // Fields of record n, 1 <= n <= count(): the 31-character name field as
+  // stored, and the numbers.
+  std::string_view userName(int64_t n) const {
+    return std::string_view(caller(n).name, kHostNameWidth);
   }
-  // The file's bytes, filled out to whole records.
-  std::string_view bytes() const { return bytes_; }
-  // The 31-character name field as stored.
-  std::string_view userName(int64_t n) const;
+  int callCount(int64_t n) const { return caller(n).callCount; }
+  int downloads(int64_t n) const { return caller(n).downloads; }
+  int uploads(int64_t n) const { return caller(n).uploads; }
+  // Starts fetching record n into the cache.
+  void prefetch(int64_t n) const { __builtin_prefetch(&caller(n)); }
+  // Whether any record holds a name (not only blanks).
+  bool holdsNames() const { return holdsNames_; }
 
   // The number of the first record whose name key equals key, 0 when none has
   // it: the same record a scan from record 1 finds.
@@ -43,18 +43,35 @@ class HostUsers {
   // find() of each key, records[i] for keys[i]; the keys are looked up a few
   // at a time, so that their reads of the index overlap.
   void findEach(std::span<const std::string> keys, int64_t* records) const;
+  // Whether find(key) is n (1 <= n <= count()): record n has the key and no
+  // record before it has. Answered without the index.
+  bool firstWithKey(int64_t n, std::string_view key) const {
+    return caller(n).firstWithKey && hasNameKey(userName(n), key);
+  }
 
  private:
-  std::string_view keyOf(int64_t n) const;
-  std::span<const uint8_t> recordSpan(int64_t n) const;
+  friend HostUsers loadHostUsers(FileSystem& fs, const std::string& name);
+
+  // What VELTALLY reads of one record.
+  struct Caller {
+    char name[kHostNameWidth];
+    bool firstWithKey;  // no record before has its key
+    int16_t callCount, downloads, uploads;
+  };
+
+  const Caller& caller(int64_t n) const { return callers_[static_cast<size_t>(n - 1)]; }
+  // Takes the fields of the records in bytes (whole records but perhaps the
+  // last), after those taken before.
+  void take(std::string_view bytes);
+  // Builds the index over every record taken.
+  void index();
   int64_t findHashed(std::string_view key, uint64_t hash) const;
   // Puts record r, its key's hash h, into the index unless a record before
-  // it has its key.
-  void insert(int64_t r, uint64_t h);
+  // it has its key; returns whether it did.
+  bool insert(int64_t r, std::string_view key, uint64_t h);
 
-  std::string bytes_;                 // the file, filled out to whole records
-  std::string keys_;                  // the key of record n at (n - 1) * 32
-  std::vector<uint8_t> keyLength_;
+  std::vector<Caller> callers_;
+  bool holdsNames_ = false;
   // Open addressing: each slot holds a record number (0: empty) in its low
   // half and the high half of its key's hash in its high half. (A standard
   // unordered_map here costs VELTALLY about a fifth more processor time over
@@ -63,8 +80,9 @@ class HostUsers {
   uint64_t mask_ = 0;
 };
 
-// Reads the whole host file. It is opened for reading only: a missing or
-// unreadable file raises ProgramFailure, and VELTALLY never writes it.
+// Reads the host file, a part at a time. It is opened for reading only: a
+// missing or unreadable file raises ProgramFailure, and VELTALLY never
+// writes it.
 HostUsers loadHostUsers(FileSystem& fs, const std::string& name);
 
 }  // namespace vel

@@ -25,7 +25,7 @@ bool parseLength(const std::string& text, uint64_t* value) {
 // target durable. Nothing when work is gone (applied already).
 void writeAt(FileSystem& fs, const std::string& work, const std::string& target,
              uint64_t offset) {
-  if (work.empty() || !fileExists(fs, work)) return;
+  if (work.empty() || !existsOrRaise(fs, work)) return;
   std::unique_ptr<File> from, to;
   check(fs.open(work, OpenMode::kRead, &from));
   check(fs.open(target, OpenMode::kReadWrite, &to));
@@ -41,20 +41,14 @@ void writeAt(FileSystem& fs, const std::string& work, const std::string& target,
 }
 
 void renameIfThere(FileSystem& fs, const std::string& from, const std::string& to) {
-  if (!from.empty() && fileExists(fs, from)) check(fs.rename(from, to));
+  if (!from.empty() && existsOrRaise(fs, from)) check(fs.rename(from, to));
 }
 
 void removeIfThere(FileSystem& fs, const std::string& name) {
-  if (!name.empty() && fileExists(fs, name)) check(fs.remove(name));
+  if (!name.empty() && existsOrRaise(fs, name)) check(fs.remove(name));
 }
 
 }  // namespace
-
-bool fileExists(FileSystem& fs, const std::string& name) {
-  bool exists = false;
-  check(fileExists(fs, name, &exists));
-  return exists;
-}
 
 void writeCommitRecord(FileSystem& fs, const RunCommit& c) {
   TextWriter out;
@@ -71,7 +65,7 @@ void writeCommitRecord(FileSystem& fs, const RunCommit& c) {
 }
 
 bool readCommitRecord(FileSystem& fs, RunCommit* c) {
-  if (!fileExists(fs, kCommitRecordName)) return false;
+  if (!existsOrRaise(fs, kCommitRecordName)) return false;
   std::string bytes;
   check(readWholeFile(fs, kCommitRecordName, &bytes));
   LineReader in(std::move(bytes));

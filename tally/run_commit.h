@@ -32,10 +32,6 @@ struct RunCommit {
   // USERSTAT.$$$ always replaces USERSTAT, and TEMP.FIL is removed.
 };
 
-// Whether name exists; any failure of the look but not-found raises
-// ProgramFailure, which stops the run with the platform's message.
-bool fileExists(FileSystem& fs, const std::string& name);
-
 // Writes the record as VELTALLY.$$$, makes it durable and renames it to
 // VELTALLY.CMT: from then on the run is committed.
 void writeCommitRecord(FileSystem& fs, const RunCommit& commit);

@@ -11,12 +11,8 @@
 namespace vel {
 namespace {
 
-constexpr int kMaxMessages = 32767;      // the field is 16 bits: it stops there
-constexpr size_t kLookAhead = 4;         // logons ahead whose records are fetched early
-// The parts the writers may have in hand, and the batches that takes: the
-// part handled, the two being classified, and those being written.
-constexpr size_t kWriterLag = 3;
-constexpr size_t kBatches = 3 + kWriterLag;
+constexpr int kMaxMessages = 32767;  // the field is 16 bits: it stops there
+constexpr size_t kLookAhead = 4;     // logons ahead whose records are fetched early
 
 // The text before the first occurrence of mark, or all of it when mark does
 // not occur (the sysop's keywords are meant to make sure that it does).
@@ -55,11 +51,8 @@ StatisticsRun::StatisticsRun(Console& console, const KeywordMatcher& matcher,
       stats_(stats),
       callLog_(callLog),
       excerpts_(excerpts),
-      sharedFile_(&callLog == &excerpts),
       partBytes_(std::max<size_t>(partRecords, 1) * kCallerRecordSize),
-      hostLastRead_(hostLastRead),
-      fileWriter_(kWriterLag),
-      screenWriter_(kWriterLag) {}
+      hostLastRead_(hostLastRead) {}
 
 void StatisticsRun::processCallersLog(FileSystem& fs, const std::string& name) {
   startLog();
@@ -68,136 +61,75 @@ void StatisticsRun::processCallersLog(FileSystem& fs, const std::string& name) {
   uint64_t length = 0;
   check(log->size(&length));
   if (length < kCallerRecordSize) return;
-  // The log is read in parts, and each part goes through three hands, each
-  // on a thread of its own, the parts in order:
-  //   1. one of the two classifiers_, taking every other part: read into one
-  //      of kBatches batches, classified, and its logon names looked up;
-  //   2. here: handled record by record, in the order of the log (the
-  //      counters, the excerpts and the call-log lines);
-  //   3. screenWriter_ and fileWriter_: its console lines built and written,
-  //      and its call-log and excerpt lines written, each up to kWriterLag
-  //      parts behind the handling, so that a write that waits for the disk
-  //      does not hold the handling up.
-  // Steps 1 and 3 are work that no record's handling depends on: the keyword
-  // automaton and the host index are only read, and every line is written in
-  // the order a single pass writes it. So the files and the console end as
-  // one pass over the log leaves them. A failed write (the disk full) stops
-  // the pass at the part it belongs to.
-  LogBatch batches[kBatches];
-  // However the pass ends, every worker is done with the batches before they
-  // go, and before anything else is written to the console or the files.
-  struct Settle {
-    StatisticsRun& run;
-    ~Settle() {
-      for (SerialWorker& c : run.classifiers_) c.settle();
-      run.fileWriter_.settle();
-      run.screenWriter_.settle();
-    }
-  } settle{*this};
-  // Part k is the log from k * partBytes_ on, read as far as the file goes
-  // (the last record may be short). A read stops short only at the end of
-  // the file, so a short part is the last.
-  const int64_t partRecords = static_cast<int64_t>(partBytes_ / kCallerRecordSize);
-  auto start = [&](size_t k) {
-    const uint64_t offset = k * partBytes_;
-    if (offset >= length) return;
-    LogBatch& batch = batches[k % kBatches];
-    batch.offset = offset;
-    batch.firstNumber = static_cast<int64_t>(k) * partRecords + 1;
-    classifiers_[k % 2].run([this, &log, &batch] {
-      batch.bytes.resize(partBytes_);
-      check(log->read(batch.offset, batch.bytes.data(), batch.bytes.size(), &batch.size));
-      classifyBatch(batch);
-    });
-  };
-  start(0);
-  start(1);
-  for (size_t k = 0;; ++k) {
-    LogBatch& ready = batches[k % kBatches];
-    classifiers_[k % 2].wait();
-    if (ready.size == 0) break;  // the log was cut short while it was read
-    const bool last = ready.size < partBytes_ || (k + 1) * partBytes_ >= length;
-    // The batch of part k + 2 held part k + 2 - kBatches, and the writers
-    // have at most kWriterLag parts in hand, up to part k - 1.
-    if (!last) start(k + 2);
-    handleBatch(ready);
-    if (last) break;
+  // The log is read a part at a time, as far as the file goes (the last
+  // record may be short); a read stops short only at the end of the file.
+  part_.resize(partBytes_);
+  const auto partRecords = static_cast<int64_t>(partBytes_ / kCallerRecordSize);
+  for (uint64_t offset = 0, k = 0; offset < length; offset += partBytes_, ++k) {
+    size_t got = 0;
+    check(log->read(offset, part_.data(), part_.size(), &got));
+    if (got == 0) break;  // the log was cut short while it was read
+    handlePart(std::string_view(part_.data(), got), static_cast<int64_t>(k) * partRecords + 1);
+    if (got < partBytes_) break;
   }
-  fileWriter_.wait();
-  screenWriter_.wait();
   endLog();
 }
 
-void StatisticsRun::classifyBatch(LogBatch& batch) const {
-  const std::string_view records(batch.bytes.data(), batch.size);
-  matcher_.classifyRecords(records, kCallerRecordSize, &batch.slots);
-  batch.logons.clear();
-  batch.logonKeys.clear();
-  for (size_t j = 0; j < batch.slots.size(); ++j) {
-    if (batch.slots[j] != kLogonSlot) continue;
+void StatisticsRun::handlePart(std::string_view records, int64_t firstNumber) {
+  // Every record's slot first, in one pass of the automaton, and the host
+  // records of the part's logons looked up together, so that their reads of
+  // the index overlap; then the records in order.
+  matcher_.classifyRecords(records, kCallerRecordSize, &slots_);
+  logons_.clear();
+  logonKeys_.clear();
+  for (size_t j = 0; j < slots_.size(); ++j) {
+    if (slots_[j] != kLogonSlot) continue;
+    logons_.push_back(static_cast<uint32_t>(j));
     const std::string_view text = records.substr(j * kCallerRecordSize, kCallerRecordSize);
-    batch.logons.push_back(static_cast<uint32_t>(j));
-    batch.logonKeys.push_back(nameKey(before(text, "from")));
+    logonKeys_.push_back(nameKey(before(text, "from")));
   }
-  batch.logonHosts.resize(batch.logons.size());
-  host_.findEach(batch.logonKeys, batch.logonHosts.data());
-}
+  logonHosts_.resize(logons_.size());
+  host_.findEach(logonKeys_, logonHosts_.data());
 
-void StatisticsRun::handleBatch(LogBatch& batch) {
-  const std::string_view records(batch.bytes.data(), batch.size);
-  callLogText_ = &batch.callLogText;
-  excerptText_ = sharedFile_ ? &batch.callLogText : &batch.excerptText;
-  batch.callLogText.clear();
-  batch.excerptText.clear();
+  screen_.clear();
   size_t logon = 0;
-  size_t j = 0;
   try {
-    for (size_t at = 0; at < batch.size; ++j, at += kCallerRecordSize) {
+    for (size_t j = 0, at = 0; at < records.size(); ++j, at += kCallerRecordSize) {
+      const std::string_view text = records.substr(at, kCallerRecordSize);
       int64_t host = 0;
       std::string_view key;
-      if (logon < batch.logons.size() && batch.logons[logon] == j) {
-        host = batch.logonHosts[logon];
-        key = batch.logonKeys[logon];
+      if (logon < logons_.size() && logons_[logon] == j) {
+        host = logonHosts_[logon];
+        key = logonKeys_[logon];
         // The host and USERSTAT records of a logon a few ahead are fetched
         // into the cache while this one is handled.
-        if (logon + kLookAhead < batch.logons.size()) {
-          if (const int64_t ahead = batch.logonHosts[logon + kLookAhead]) {
+        if (logon + kLookAhead < logons_.size()) {
+          if (const int64_t ahead = logonHosts_[logon + kLookAhead]) {
             host_.prefetch(ahead);
             stats_.prefetch(ahead);
           }
         }
         ++logon;
       }
-      handleRecord(records.substr(at, kCallerRecordSize), batch.slots[j], host, key);
+      showRecord(firstNumber + static_cast<int64_t>(j), text);
+      handleRecord(text, slots_[j], host, key);
     }
   } catch (...) {
-    // The records handled up to the stop are shown, after the parts before.
-    screenWriter_.settle();
-    console_.write(screenLines(batch, j + 1));
+    // Stopped by a failed write: the records up to the one it stopped at.
+    console_.write(screen_);
     throw;
   }
-  fileWriter_.run([this, &batch] {
-    check(callLog_.text(batch.callLogText));
-    if (!sharedFile_) check(excerpts_.text(batch.excerptText));
-  });
-  screenWriter_.run([this, &batch] { console_.write(screenLines(batch, batch.slots.size())); });
+  console_.write(screen_);
 }
 
-std::string StatisticsRun::screenLines(const LogBatch& batch, size_t records) {
-  // Each record is shown as " <number>::<record>" and CR LF.
-  std::string lines;
-  lines.reserve(records * (kCallerRecordSize + 12));
+void StatisticsRun::showRecord(int64_t number, std::string_view text) {
   char digits[24];
-  for (size_t j = 0, at = 0; j < records && at < batch.size; ++j, at += kCallerRecordSize) {
-    const int64_t number = batch.firstNumber + static_cast<int64_t>(j);
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    lines.push_back(' ');
-    lines.append(digits, end);
-    lines.append("::");
-    lines.append(batch.bytes.data() + at, std::min<size_t>(kCallerRecordSize, batch.size - at));
-    lines.append("\r\n");
-  }
-  return lines;
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  screen_.push_back(' ');
+  screen_.append(digits, end);
+  screen_.append("::");
+  screen_.append(text);
+  screen_.append("\r\n");
 }
 
 void StatisticsRun::startLog() {
@@ -220,10 +152,7 @@ void StatisticsRun::handleRecord(std::string_view text, int slot, int64_t host,
     case kLogonSlot: logon(host, key); break;
     default: break;
   }
-  if (copiedToCallLog(slot)) {
-    callLogText_->append(current_);
-    callLogText_->append("\r\n");
-  }
+  if (copiedToCallLog(slot)) check(callLog_.line(current_));
 }
 
 void StatisticsRun::saveCurrentCaller() {
@@ -278,10 +207,11 @@ void StatisticsRun::endOfCall() {
 }
 
 void StatisticsRun::excerpt() {
-  if (hostLastRead_) excerptText_->append(trimRightView(host_.userName(hostLastRead_)));
-  excerptText_->append(": ");
-  excerptText_->append(trimLeftView(before(current_, ">>")));
-  excerptText_->append("\r\n");
+  line_.clear();
+  if (hostLastRead_) line_.append(trimRightView(host_.userName(hostLastRead_)));
+  line_.append(": ");
+  line_.append(trimLeftView(before(current_, ">>")));
+  check(excerpts_.line(line_));
 }
 
 void StatisticsRun::message() {

@@ -15,7 +15,6 @@
 #include "common/user_stat.h"
 #include "tally/host_users.h"
 #include "tally/keyword_matcher.h"
-#include "tally/serial_worker.h"
 #include "tally/stats_file.h"
 
 namespace vel {
@@ -53,34 +52,22 @@ class StatisticsRun {
                 size_t partRecords = kPartRecords);
 
   // Reads one callers log from its first record; a log shorter than 64 bytes
-  // is skipped. A caller still current at its end is saved then.
+  // is skipped. A caller still current at its end is saved then. A failed
+  // write of the call log or the excerpt file stops the pass with its
+  // failure; the console then shows the records up to the one whose line
+  // that write carried, and none after it.
   void processCallersLog(FileSystem& fs, const std::string& name);
 
  private:
-  // One part of a callers log as it goes through the pass.
-  struct LogBatch {
-    uint64_t offset = 0;               // where in the log it was read
-    std::vector<char> bytes;           // the records read
-    size_t size = 0;
-    int64_t firstNumber = 0;           // the number in the log of its first record
-    std::vector<uint8_t> slots;        // each record's slot (0: no keyword)
-    std::vector<uint32_t> logons;      // the places of its logon records
-    std::vector<std::string> logonKeys;  // the name key of each
-    std::vector<int64_t> logonHosts;   // the host record each one's key finds (0: none)
-    std::string callLogText;           // the lines it adds to the call log
-    std::string excerptText;           // the lines it adds to the excerpt file
-  };
-
   void startLog();
-  // Classifies the batch's records and looks up the names of its logons.
-  void classifyBatch(LogBatch& batch) const;
-  // Handles the batch's records in order and hands its lines to the writers.
-  void handleBatch(LogBatch& batch);
-  // The console lines of the batch's first `records` records.
-  static std::string screenLines(const LogBatch& batch, size_t records);
+  // Classifies and handles one part of the log, and shows its records:
+  // records is what was read, firstNumber the number in the log of its first.
+  void handlePart(std::string_view records, int64_t firstNumber);
   // One record and its slot (0: no keyword occurs); for a logon record, key
   // is its name key and host the host record that key finds.
   void handleRecord(std::string_view text, int slot, int64_t host, std::string_view key);
+  // Adds " <number>::<record>" and CR LF to the part's console lines.
+  void showRecord(int64_t number, std::string_view text);
   void endLog();
   void logon(int64_t host, std::string_view key);
   void endOfCall();
@@ -94,7 +81,6 @@ class StatisticsRun {
   StatsFile& stats_;
   TextWriter& callLog_;
   TextWriter& excerpts_;
-  const bool sharedFile_;      // the excerpts go to the call log itself
   const size_t partBytes_;     // the bytes read at a time
 
   int64_t currentRecord_ = 0;  // host/USERSTAT record of the current caller; 0: none
@@ -103,12 +89,16 @@ class StatisticsRun {
   std::string previous_;       // the record handled before it
   std::string joined_;         // an end of call's record and the one before it
   std::string rewritten_;      // an end of call's record as it is rewritten
+  std::string line_;           // an excerpt line as it is made
   int64_t hostLastRead_;       // the host record the last lookup read; 0: none
-  std::string* callLogText_ = nullptr;  // where the part in hand collects its lines
-  std::string* excerptText_ = nullptr;
-  SerialWorker classifiers_[2];  // classify the next two parts of the log
-  SerialWorker fileWriter_;      // writes the call-log and excerpt lines of the parts before
-  SerialWorker screenWriter_;    // writes the console lines of the parts before
+
+  // The part in hand, in room used again from part to part.
+  std::vector<char> part_;             // the records read
+  std::vector<uint8_t> slots_;         // each record's slot (0: no keyword)
+  std::vector<uint32_t> logons_;       // the places of its logon records
+  std::vector<std::string> logonKeys_; // the name key of each
+  std::vector<int64_t> logonHosts_;    // the host record each one's key finds (0: none)
+  std::string screen_;                 // the console lines of its records handled so far
 };
 
 }  // namespace vel

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-#include "common/testing/fault_file_system.h"
 #include "common/platform/posix_platform.h"
 
 #include "tally/tally.h"
@@ -32,9 +31,9 @@ class StatisticsRunTest : public ::testing::Test {
   void SetUp() override {
     fp.dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9),
                                   hostRecord("Carol King", 0)}));
-    fp.dir.write("USERSTAT", concat({statRecord("JANE ROE", 4, 10, 2.5f),
-                                     statRecord("BOB SMITH", 8, 3, 0.375f),
-                                     statRecord("CAROL KING", 7, 6, 0.857f)}));
+    fp.dir.write("USERSTAT", concat({statRecord("JANE ROE", 4, 10, testing::kRatio2_5),
+                                     statRecord("BOB SMITH", 8, 3, testing::kRatio0_375),
+                                     statRecord("CAROL KING", 7, 6, testing::kRatio0_857)}));
   }
 
   // Runs over the logs (no bulletin, so the ratios stay as they are).
@@ -60,9 +59,9 @@ TEST_F(StatisticsRunTest, ACallIsCountedAndItsEndRewritten) {
       logRecord("     ** Sleep disconnect **"),
   };
   ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
-  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 12, 2.5f),
-                                             statRecord("BOB SMITH", 8, 3, 0.375f),
-                                             statRecord("CAROL KING", 7, 6, 0.857f)}));
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 12, testing::kRatio2_5),
+                                             statRecord("BOB SMITH", 8, 3, testing::kRatio0_375),
+                                             statRecord("CAROL KING", 7, 6, testing::kRatio0_857)}));
   // Slots 1, 4, 5 and 6 are copied; the end of call in its rewritten form,
   // the name keeping the blank before "from".
   EXPECT_EQ(fp.dir.read("CALL.LOG"),
@@ -79,9 +78,9 @@ TEST_F(StatisticsRunTest, SlotOrderDecidesAndAnEmptyKeywordMatchesEverything) {
       logRecord("     Msg # 6"),                   // nobody is current
   };
   ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
-  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 4, 10, 2.5f),
-                                             statRecord("BOB SMITH", 9, 3, 0.375f),
-                                             statRecord("CAROL KING", 7, 6, 0.857f)}));
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 4, 10, testing::kRatio2_5),
+                                             statRecord("BOB SMITH", 9, 3, testing::kRatio0_375),
+                                             statRecord("CAROL KING", 7, 6, testing::kRatio0_857)}));
   const std::string ended = padded("Msg # 5 sent off at once", 59) + "BOB SMITH  and off at :  ";
   EXPECT_EQ(fp.dir.read("CALL.LOG"), crlf({log[0], ended}));
 
@@ -90,9 +89,9 @@ TEST_F(StatisticsRunTest, SlotOrderDecidesAndAnEmptyKeywordMatchesEverything) {
   keywords[1] = "";
   fp.dir.write("CALL.LOG", "");
   ASSERT_EQ(run({concat(log)}, keywords), 0);
-  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 4, 10, 2.5f),
-                                             statRecord("BOB SMITH", 9, 3, 0.375f),
-                                             statRecord("CAROL KING", 7, 6, 0.857f)}));
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 4, 10, testing::kRatio2_5),
+                                             statRecord("BOB SMITH", 9, 3, testing::kRatio0_375),
+                                             statRecord("CAROL KING", 7, 6, testing::kRatio0_857)}));
   EXPECT_EQ(fp.dir.read("CALL.LOG"), crlf({ended}));
 }
 
@@ -106,9 +105,9 @@ TEST_F(StatisticsRunTest, MessagesOfNobodyAndOfUnknownCallersAreLost) {
       logRecord("     Msg # 3"),
   };
   ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
-  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 11, 2.5f),
-                                             statRecord("BOB SMITH", 8, 3, 0.375f),
-                                             statRecord("CAROL KING", 7, 6, 0.857f)}));
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 11, testing::kRatio2_5),
+                                             statRecord("BOB SMITH", 8, 3, testing::kRatio0_375),
+                                             statRecord("CAROL KING", 7, 6, testing::kRatio0_857)}));
   // The excerpt name is the host record last read: none was found for ZED.
   EXPECT_EQ(fp.dir.read("CALL.LOG"),
             crlf({log[1], "ZED ZULU  and off at :  ", log[4]}));
@@ -127,9 +126,9 @@ TEST_F(StatisticsRunTest, TwoLogonsInARowAndALoweredHostCount) {
   ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
   // Carol's stored 7 calls are more than the host's 0: her messages restart at
   // 0 (also the two of this call) and her calls become 1.
-  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 11, 2.5f),
-                                             statRecord("BOB SMITH", 9, 4, 0.375f),
-                                             statRecord("CAROL KING", 1, 0, 0.857f)}));
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 11, testing::kRatio2_5),
+                                             statRecord("BOB SMITH", 9, 4, testing::kRatio0_375),
+                                             statRecord("CAROL KING", 1, 0, testing::kRatio0_857)}));
 }
 
 TEST_F(StatisticsRunTest, LogonDeniedEndsNothing) {
@@ -139,9 +138,9 @@ TEST_F(StatisticsRunTest, LogonDeniedEndsNothing) {
       logRecord("     Msg # 7"),
   };
   ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
-  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 4, 10, 2.5f),
-                                             statRecord("BOB SMITH", 9, 4, 0.375f),
-                                             statRecord("CAROL KING", 7, 6, 0.857f)}));
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 4, 10, testing::kRatio2_5),
+                                             statRecord("BOB SMITH", 9, 4, testing::kRatio0_375),
+                                             statRecord("CAROL KING", 7, 6, testing::kRatio0_857)}));
   EXPECT_EQ(fp.dir.read("CALL.LOG"), crlf({log[0], log[1]}));
 }
 
@@ -156,7 +155,7 @@ TEST_F(StatisticsRunTest, TextsWithoutFromOrMarksAreTakenWhole) {
   };
   ASSERT_EQ(run({concat(log)}), 0) << fp.console.output;
   EXPECT_EQ(fp.dir.read("USERSTAT"),
-            concat({statRecord("JANE ROE", 4, 10, 2.5f), statRecord("JANE ROE ON AT 8", 2, 1)}));
+            concat({statRecord("JANE ROE", 4, 10, testing::kRatio2_5), statRecord("JANE ROE ON AT 8", 2, 1)}));
   EXPECT_EQ(fp.dir.read("CALL.LOG"),
             crlf({log[0], log[3], "gone off at" + std::string(51, ' ') + " and off at 11:05"}));
   EXPECT_EQ(fp.dir.read("EXCERPT"), crlf({"JANE ROE ON AT 8: note "}));
@@ -187,9 +186,9 @@ TEST_F(StatisticsRunTest, EachLogStartsWithNobodyCurrent) {
                                      logRecord("BOB SMITH from RENO on at 00:10"),
                                      logRecord("     Msg # 3"), "     Msg # 4"});
   ASSERT_EQ(run({first, "too short", second}), 0) << fp.console.output;
-  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 11, 2.5f),
-                                             statRecord("BOB SMITH", 9, 5, 0.375f),
-                                             statRecord("CAROL KING", 7, 6, 0.857f)}));
+  EXPECT_EQ(fp.dir.read("USERSTAT"), concat({statRecord("JANE ROE", 5, 11, testing::kRatio2_5),
+                                             statRecord("BOB SMITH", 9, 5, testing::kRatio0_375),
+                                             statRecord("CAROL KING", 7, 6, testing::kRatio0_857)}));
   // The short last record of a log is read as far as the file goes.
   const std::string& out = fp.console.output;
   EXPECT_NE(out.find("\r\n 2::     Msg # 1" + std::string(52, ' ') + "\r\n 1::     Msg # 2"),
@@ -245,7 +244,7 @@ TEST(StatisticsRunParts, AnyPartSizeGivesTheSameRun) {
       testing::TempDir dir;
       dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9),
                                  hostRecord("Carol King", 0)}));
-      dir.write("USERSTAT", concat({statRecord("JANE ROE", 4, 10, 2.5f)}));
+      dir.write("USERSTAT", concat({statRecord("JANE ROE", 4, 10, testing::kRatio2_5)}));
       const std::unique_ptr<FileSystem> fs = makePosixFileSystem(dir.path());
       testing::FakeConsole console;
       const Pass pass = passInParts(dir, *fs, logs, part, shared, console);
@@ -260,31 +259,126 @@ TEST(StatisticsRunParts, AnyPartSizeGivesTheSameRun) {
   }
 }
 
-// A write of the call log that fails (the disk full) stops the pass with its
-// failure; the console then holds the lines of whole parts, as far as the
-// part whose lines could not be written.
-TEST(StatisticsRunParts, AFailedWriteStopsThePassAtItsPart) {
-  const std::vector<std::string> logs = {mixedLog(4, 3000)};
-  testing::TempDir dir;
-  dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9)}));
-  const std::unique_ptr<FileSystem> posix = makePosixFileSystem(dir.path());
-  testing::FakeConsole wholeConsole, console;
-  const Pass whole = passInParts(dir, *posix, logs, kPartRecords, false, wholeConsole);
-  ASSERT_GT(whole.callLog.size(), 2u * 64 * 1024);
-  testing::FaultyFileSystem faulty(*posix);
-  faulty.failWrites["CALL.LOG"] = kDiskFull;
-  try {
-    passInParts(dir, faulty, logs, 100, false, console);
-    FAIL() << "the pass went on";
-  } catch (const ProgramFailure& f) {
-    EXPECT_EQ(f.status.code(), kDiskFull);
+// The real files, except that the disk fills up once `room` more bytes have
+// gone to the file `name`: the write that would pass it fails as a full disk,
+// with none of its bytes written, and so does every write to it after.
+// handed holds every byte the program gave to be written to that file, those
+// of the failed write included.
+class FillingFileSystem : public FileSystem {
+ public:
+  FillingFileSystem(FileSystem& inner, std::string name, uint64_t room)
+      : inner_(inner), name_(std::move(name)), room_(room) {}
+  Status open(const std::string& name, OpenMode mode, std::unique_ptr<File>* file) override {
+    std::unique_ptr<File> inner;
+    Status s = inner_.open(name, mode, &inner);
+    if (!s.ok() || name != name_) {
+      *file = std::move(inner);
+      return s;
+    }
+    *file = std::make_unique<FillingFile>(std::move(inner), *this);
+    return s;
   }
-  const std::string& shown = console.output;
-  EXPECT_EQ(whole.console.substr(0, shown.size()), shown);
-  const auto lines = std::count(shown.begin(), shown.end(), '\n');
-  EXPECT_GT(lines, 0);
-  EXPECT_LT(lines, 3000);
-  EXPECT_EQ(lines % 100, 0) << lines;
+  Status remove(const std::string& name) override { return inner_.remove(name); }
+  Status rename(const std::string& from, const std::string& to) override {
+    return inner_.rename(from, to);
+  }
+  Status probe(const std::string& name) override { return inner_.probe(name); }
+  Status makeDirectory(const std::string& name) override { return inner_.makeDirectory(name); }
+  bool isDirectory(const std::string& name) override { return inner_.isDirectory(name); }
+
+  std::string handed;
+
+ private:
+  class FillingFile : public File {
+   public:
+    FillingFile(std::unique_ptr<File> inner, FillingFileSystem& fs)
+        : inner_(std::move(inner)), fs_(fs) {}
+    Status read(uint64_t o, void* b, size_t n, size_t* got) override {
+      return inner_->read(o, b, n, got);
+    }
+    Status write(uint64_t o, const void* d, size_t n) override {
+      return fs_.take(d, n) ? inner_->write(o, d, n) : Status::failure(kDiskFull, fs_.name_);
+    }
+    Status append(const void* d, size_t n) override {
+      return fs_.take(d, n) ? inner_->append(d, n) : Status::failure(kDiskFull, fs_.name_);
+    }
+    Status size(uint64_t* bytes) override { return inner_->size(bytes); }
+    Status sync() override { return inner_->sync(); }
+    Status lock() override { return inner_->lock(); }
+    Status unlock() override { return inner_->unlock(); }
+    Status tryLock(bool* taken) override { return inner_->tryLock(taken); }
+
+   private:
+    std::unique_ptr<File> inner_;
+    FillingFileSystem& fs_;
+  };
+
+  // Whether n more bytes fit; the disk stays full once a write did not.
+  bool take(const void* data, size_t n) {
+    handed.append(static_cast<const char*>(data), n);
+    if (full_ || n > room_) return !(full_ = true);
+    room_ -= n;
+    return true;
+  }
+
+  FileSystem& inner_;
+  std::string name_;
+  uint64_t room_;
+  bool full_ = false;
+};
+
+// The first n lines (CR LF) of text.
+std::string firstLines(const std::string& text, size_t n) {
+  size_t at = 0;
+  for (size_t i = 0; i < n; ++i) at = text.find("\r\n", at) + 2;
+  return text.substr(0, at);
+}
+
+// A full disk stops the pass at the record whose line the failed write
+// carried: the console shows every record up to that one and none after it,
+// and the lines handed to the disk are exactly those of the records shown.
+TEST(StatisticsRunParts, AFullDiskStopsTheConsoleAtTheRecordWhoseLineFailed) {
+  const struct {
+    const char* what;
+    const char* record;      // every record of the log
+    const char* workFile;    // the file whose disk fills up
+    const char* resultFile;  // the file its lines go to at the commit
+    uint64_t room;
+  } cases[] = {
+      {"the call log, full at once", "     Downloaded GAME.ZIP", "CALLLOG.$$$", "CALL.LOG", 0},
+      {"the call log, full after 100,000 bytes", "     Downloaded GAME.ZIP", "CALLLOG.$$$",
+       "CALL.LOG", 100000},
+      {"the excerpt file, full at once", "     A comment on the arena door and the files >> nice",
+       "EXCERPT.$$$", "EXCERPT", 0},
+  };
+  const int records = 3000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string log;
+    for (int i = 0; i < records; ++i) log += timedRecord(c.record, "21:" + std::to_string(10 + i % 50));
+    auto setUp = [&](const testing::TempDir& dir) {
+      dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9)}));
+      testing::writeRunFiles(dir, {log});
+    };
+    testing::FakePlatform whole;
+    setUp(whole.dir);
+    Platform wp = whole.platform();
+    ASSERT_EQ(runTally(wp, {"CALLERS.LST", "1"}), 0);
+    const std::string lines = whole.dir.read(c.resultFile);
+
+    testing::FakePlatform fp;
+    setUp(fp.dir);
+    FillingFileSystem fs(*fp.files, c.workFile, c.room);
+    Platform p{fp.clock, fp.console, fp.keyboard, fp.line, fs, fp.waiter};
+    ASSERT_EQ(runTally(p, {"CALLERS.LST", "1"}), 1);
+    const auto shown = static_cast<size_t>(std::count(fs.handed.begin(), fs.handed.end(), '\n'));
+    EXPECT_GT(shown, 0u);
+    EXPECT_LT(shown, static_cast<size_t>(records));
+    EXPECT_EQ(fs.handed, firstLines(lines, shown));
+    // The banner's six lines, then the records.
+    EXPECT_EQ(fp.console.output, firstLines(whole.console.output, 6 + shown) + "Disk full (61): " +
+                                     c.workFile + "\r\n");
+  }
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
 // The USERSTAT rebuild and record access during the run.
 #include "tally/stats_file.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <span>
 
 #include "common/byte_codec.h"
 #include "common/plain_text.h"
 #include "common/text_file.h"
-#include "tally/run_commit.h"
-#include "tally/serial_worker.h"
 
 namespace vel {
 namespace {
@@ -31,32 +31,25 @@ UserStatRecord decodeAt(const std::string& image, size_t at) {
 
 constexpr char kCopyMark[] = "VELTALLY COPY OF USERSTAT";
 
-uint64_t checksum(std::string_view bytes) {
-  uint64_t h = 14695981039346656037ull;  // FNV-1a
-  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
+}  // namespace
 
-std::string closingMark(std::string_view records) {
+std::string copyMark(std::string_view records) {
   char numbers[32];
   std::snprintf(numbers, sizeof numbers, "%012llu%016llx",
                 static_cast<unsigned long long>(records.size()),
-                static_cast<unsigned long long>(checksum(records)));
+                static_cast<unsigned long long>(fnv1a64(records)));
+  // The mark in the name field, the numbers after it.
   std::string mark = kCopyMark;
-  mark.resize(33, ' ');
+  mark.resize(kStatNameWidth, ' ');
   mark += numbers;
   mark.resize(kSize, ' ');
   return mark;
 }
 
-}  // namespace
-
-std::string tempFileCopy(const std::string& records) { return records + closingMark(records); }
-
 bool readTempFileCopy(const std::string& bytes, std::string* records) {
   if (bytes.size() < kSize) return false;
   const std::string_view copied = std::string_view(bytes).substr(0, bytes.size() - kSize);
-  if (std::string_view(bytes).substr(copied.size()) != closingMark(copied)) return false;
+  if (std::string_view(bytes).substr(copied.size()) != copyMark(copied)) return false;
   records->assign(copied);
   return true;
 }
@@ -69,23 +62,49 @@ RebuildResult rebuildStats(const std::string& old, const HostUsers& host) {
   image.reserve(static_cast<size_t>(u) * kSize);
   for (int64_t r = 0; r < u; ++r) image += blank;
 
+  // The old records a group at a time, then placed in order. Most still lie
+  // at their callers' host records, which is looked at first; the keys of
+  // the others are looked up together, so that their reads of the index
+  // overlap. A partial last record is its bytes and the rest of the blank
+  // record; its missing name bytes are blanks, which no key holds.
   const int64_t s = recordCount(old.size(), kUserStatRecordSize, CountRule::kWholeLessOneAdded);
-  std::string record, key;
-  for (int64_t i = 1; i <= s; ++i) {
-    const size_t at = static_cast<size_t>(i - 1) * kSize;
-    record.assign(blank);
-    record.replace(0, std::min(kSize, old.size() - at), old, at, kSize);
-    assignNameKey(std::string_view(record).substr(0, 33), &key);
-    if (key.empty() || key == "NEWUSER" || key == "DELETED USER") continue;
-    const int64_t r = host.find(key);
-    // A lookup that finds nothing has read every host record.
-    result.hostLastRead = r ? r : (u ? u : result.hostLastRead);
-    if (r) image.replace(static_cast<size_t>(r - 1) * kSize, kSize, record);
+  constexpr int64_t kGroup = 16;
+  std::array<std::string, kGroup> keys, lookups;
+  int64_t which[kGroup], found[kGroup], looked[kGroup];
+  size_t asked[kGroup];
+  for (int64_t first = 1; first <= s; first += kGroup) {
+    size_t n = 0, m = 0;
+    for (int64_t i = first; i <= s && i < first + kGroup; ++i) {
+      const size_t at = static_cast<size_t>(i - 1) * kSize;
+      std::string& key = keys[n];
+      assignNameKey(std::string_view(old).substr(at, kStatNameWidth), &key);
+      if (key.empty() || key == "NEWUSER" || key == "DELETED USER") continue;
+      which[n] = i;
+      found[n] = i <= u && host.firstWithKey(i, key) ? i : 0;
+      if (!found[n]) {
+        lookups[m].swap(key);
+        asked[m++] = n;
+      }
+      ++n;
+    }
+    host.findEach(std::span<const std::string>(lookups.data(), m), looked);
+    for (size_t k = 0; k < m; ++k) found[asked[k]] = looked[k];
+    for (size_t k = 0; k < n; ++k) {
+      const int64_t r = found[k];
+      // A lookup that finds nothing has read every host record.
+      result.hostLastRead = r ? r : (u ? u : result.hostLastRead);
+      if (!r) continue;
+      const size_t at = static_cast<size_t>(which[k] - 1) * kSize;
+      const size_t to = static_cast<size_t>(r - 1) * kSize;
+      const size_t got = std::min(kSize, old.size() - at);
+      image.replace(to, got, old, at, got);
+      image.replace(to + got, kSize - got, blank, got, kSize - got);
+    }
   }
 
   for (int64_t i = 1; i <= u; ++i) {
     const size_t at = static_cast<size_t>(i - 1) * kSize;
-    if (trimView(std::string_view(image).substr(at, 33)).size() >= 3) continue;
+    if (trimView(std::string_view(image).substr(at, kStatNameWidth)).size() >= 3) continue;
     result.hostLastRead = i;
     const std::string name = trim(host.userName(i));
     if (name.empty()) continue;
@@ -100,34 +119,26 @@ RebuildResult rebuildStats(const std::string& old, const HostUsers& host) {
 void StatsFile::load(FileSystem& fs) {
   fs_ = &fs;
   fromCopy_ = false;
-  if (fileExists(fs, kTempFileName)) {
+  if (existsOrRaise(fs, kTempFileName)) {
     std::string copy;
     check(readWholeFile(fs, kTempFileName, &copy));
     fromCopy_ = readTempFileCopy(copy, &previous_);
   }
   if (!fromCopy_) {
     previous_.clear();
-    if (fileExists(fs, kUserStatName)) check(readWholeFile(fs, kUserStatName, &previous_));
+    if (existsOrRaise(fs, kUserStatName)) check(readWholeFile(fs, kUserStatName, &previous_));
   }
 }
 
 int64_t StatsFile::rebuild(const HostUsers& host) {
-  RebuildResult result;
-  {
-    // The copy goes to disk on a thread of its own while the records are
-    // re-aligned in memory; the rebuild is done only once the copy is whole
-    // in place (its failure is raised here).
-    SerialWorker copier;
-    if (!fromCopy_) {
-      copier.run([this] {
-        // Any other TEMP.FIL is overwritten: it is not a copy this program made.
-        check(writeWholeFileDurably(*fs_, kTempWorkName, tempFileCopy(previous_)));
-        check(fs_->rename(kTempWorkName, kTempFileName));
-      });
-    }
-    result = rebuildStats(previous_, host);
-    copier.wait();
+  if (!fromCopy_) {
+    // Any other TEMP.FIL is overwritten: it is not a copy this program made.
+    check(fs_->open(kTempWorkName, OpenMode::kCreate, &copy_));
+    const std::string mark = copyMark(previous_);
+    check(copy_->write(0, previous_.data(), previous_.size()));
+    check(copy_->write(previous_.size(), mark.data(), mark.size()));
   }
+  RebuildResult result = rebuildStats(previous_, host);
   image_ = std::move(result.image);
   previous_ = std::string();
   return result.hostLastRead;
@@ -144,23 +155,30 @@ void StatsFile::write(int64_t r, const UserStatRecord& record) {
 
 void StatsFile::setRatio(int64_t r, int messages, float ratio) {
   uint8_t* b = reinterpret_cast<uint8_t*>(image_.data()) + static_cast<size_t>(r - 1) * kSize;
-  encodeInt16(b + 35, messages);
-  encodeSingle(b + 37, ratio);
-  encodeText(b + 41, 23, "");
+  encodeInt16(b + kStatMessagesOffset, messages);
+  encodeSingle(b + kStatRatioOffset, ratio);
+  encodeText(b + kStatFillerOffset, kStatFillerWidth, "");
 }
 
 std::string_view StatsFile::storedName(int64_t r) const {
-  return std::string_view(image_).substr(static_cast<size_t>(r - 1) * kSize, 33);
+  return std::string_view(image_).substr(static_cast<size_t>(r - 1) * kSize, kStatNameWidth);
 }
 
 int StatsFile::calls(int64_t r) const {
-  return decodeInt16(recordSpan(image_, static_cast<size_t>(r - 1) * kSize), 33);
+  return decodeInt16(recordSpan(image_, static_cast<size_t>(r - 1) * kSize), kStatCallsOffset);
 }
 
 int StatsFile::messages(int64_t r) const {
-  return decodeInt16(recordSpan(image_, static_cast<size_t>(r - 1) * kSize), 35);
+  return decodeInt16(recordSpan(image_, static_cast<size_t>(r - 1) * kSize), kStatMessagesOffset);
 }
 
-void StatsFile::writeWork() { check(writeWholeFileDurably(*fs_, kUserStatWorkName, image_)); }
+void StatsFile::writeWork() {
+  if (copy_) {
+    check(copy_->sync());
+    copy_.reset();
+    check(fs_->rename(kTempWorkName, kTempFileName));
+  }
+  check(writeWholeFileDurably(*fs_, kUserStatWorkName, image_));
+}
 
 }  // namespace vel

@@ -4,6 +4,7 @@
 #define VEL_TALLY_STATS_FILE_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,11 +26,11 @@ inline constexpr char kTempWorkName[] = "TEMP.$$$";
 // The new USERSTAT while a run is made; renamed over USERSTAT by the commit.
 inline constexpr char kUserStatWorkName[] = "USERSTAT.$$$";
 
-// The bytes of TEMP.FIL for the given USERSTAT bytes: the records unchanged,
-// then one 64-byte closing mark: "VELTALLY COPY OF USERSTAT" filled with
-// blanks to 33 characters, the length of the copied bytes in 12 decimal
-// digits, their FNV-1a 64-bit checksum in 16 hex digits, 3 blanks.
-std::string tempFileCopy(const std::string& records);
+// TEMP.FIL holds the USERSTAT bytes unchanged, then this 64-byte closing
+// mark of them: "VELTALLY COPY OF USERSTAT" filled with blanks to 33
+// characters, the length of the copied bytes in 12 decimal digits, their
+// FNV-1a 64-bit checksum in 16 hex digits, 3 blanks.
+std::string copyMark(std::string_view records);
 // True, with the copied USERSTAT bytes, when bytes are such a copy and whole
 // (mark, length and checksum agree); false for any other file.
 bool readTempFileCopy(const std::string& bytes, std::string* records);
@@ -60,8 +61,8 @@ class StatsFile {
 
   // Re-aligns the records with the host records and returns the host record
   // read last (0: none). The previous records are first copied whole to
-  // TEMP.FIL (unless they came from it) and made durable; USERSTAT itself is
-  // not touched. TEMP.FIL stays until the run's commit removes it.
+  // TEMP.$$$ (unless they came from TEMP.FIL), which goes to the disk while
+  // the run goes on; USERSTAT itself is not touched.
   int64_t rebuild(const HostUsers& host);
 
   int64_t count() const { return static_cast<int64_t>(image_.size() / kUserStatRecordSize); }
@@ -83,13 +84,16 @@ class StatsFile {
       __builtin_prefetch(image_.data() + static_cast<size_t>(r - 1) * kUserStatRecordSize);
   }
 
-  // Creates USERSTAT.$$$ with the records and makes it durable.
+  // Creates USERSTAT.$$$ with the records and makes it durable, and puts the
+  // copy of the previous records in place as TEMP.FIL once it is on disk.
+  // TEMP.FIL stays until the run's commit removes it.
   void writeWork();
 
  private:
   FileSystem* fs_ = nullptr;
   std::string previous_;
   bool fromCopy_ = false;  // previous_ came from TEMP.FIL
+  std::unique_ptr<File> copy_;  // TEMP.$$$, written, until it is in place
   std::string image_;      // the records as the run has them
 };
 

@@ -25,7 +25,7 @@ std::string hostFile() {
 
 std::string oldStats() {
   return concat({
-      statRecord("BOB SMITH", 8, 20, 2.5f, kFiller),  // moved from 1 to 2
+      statRecord("BOB SMITH", 8, 20, testing::kRatio2_5, kFiller),  // moved from 1 to 2
       statRecord("NEWUSER", 1, 4),                    // dropped
       statRecord("deleted user", 2, 2),               // dropped
       statRecord("JANE ROE", 4, 7),                   // to 1, then replaced by a later one
@@ -37,7 +37,7 @@ std::string oldStats() {
 }
 
 std::string expectedStats() {
-  return concat({statRecord("Jane Roe", 6, 0), statRecord("BOB SMITH", 8, 20, 2.5f, kFiller),
+  return concat({statRecord("Jane Roe", 6, 0), statRecord("BOB SMITH", 8, 20, testing::kRatio2_5, kFiller),
                  blankStat(), statRecord("Al", 3, 0), statRecord("Newuser", 1, 0),
                  statRecord("jane roe", 2, 0)});
 }
@@ -46,6 +46,18 @@ TEST(Rebuild, CarriesOldRecordsToTheirHostRecords) {
   RebuildResult r = rebuildStats(oldStats(), HostUsers(hostFile()));
   EXPECT_EQ(r.image, expectedStats());
   EXPECT_EQ(r.hostLastRead, 6);  // the last short name read its host record
+}
+
+// An old record goes to the first host record with its key, also when the
+// host record at its own number has the key too.
+TEST(Rebuild, AnOldRecordGoesToTheFirstHostRecordWithItsKey) {
+  const HostUsers host(concat({hostRecord("Bob Smith", 9), hostRecord("Jane Roe", 5),
+                               hostRecord("JANE ROE", 2)}));
+  const RebuildResult r = rebuildStats(
+      concat({statRecord("BOB SMITH", 8, 3), statRecord("AL", 1, 1), statRecord("JANE ROE", 4, 7)}),
+      host);
+  EXPECT_EQ(r.image, concat({statRecord("BOB SMITH", 8, 3), statRecord("JANE ROE", 4, 7),
+                             statRecord("JANE ROE", 2, 0)}));
 }
 
 TEST(Rebuild, EmptyHostFileDropsEverything) {
@@ -91,9 +103,10 @@ TEST(StatsFile, TheRebuildKeepsAMarkedCopyAndLeavesUserstatToTheCommit) {
   StatsFile stats;
   stats.load(*fs);
   EXPECT_EQ(stats.rebuild(HostUsers(hostFile())), 6);
+  // The copy is written; it is put in place with the new records.
   EXPECT_EQ(dir.read("USERSTAT"), oldStats());
-  EXPECT_EQ(dir.read("TEMP.FIL"), oldStats() + kOldStatsMark);
-  EXPECT_FALSE(dir.exists("TEMP.$$$"));
+  EXPECT_EQ(dir.read("TEMP.$$$"), oldStats() + kOldStatsMark);
+  EXPECT_FALSE(dir.exists("TEMP.FIL"));
   EXPECT_FALSE(dir.exists("USERSTAT.$$$"));
 
   UserStatRecord r = stats.read(2);
@@ -103,10 +116,12 @@ TEST(StatsFile, TheRebuildKeepsAMarkedCopyAndLeavesUserstatToTheCommit) {
   stats.write(6, r);
   stats.writeWork();
   std::string expected = expectedStats();
-  const std::string rewritten = statRecord("BOB SMITH", 8, 21, 2.5f);
+  const std::string rewritten = statRecord("BOB SMITH", 8, 21, testing::kRatio2_5);
   expected.replace(64, 64, rewritten);
   expected.replace(5 * 64, 64, rewritten);
   EXPECT_EQ(dir.read("USERSTAT.$$$"), expected);
+  EXPECT_EQ(dir.read("TEMP.FIL"), oldStats() + kOldStatsMark);
+  EXPECT_FALSE(dir.exists("TEMP.$$$"));
   EXPECT_EQ(dir.read("USERSTAT"), oldStats());
 }
 

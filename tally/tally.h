@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "common/platform/platform.h"
+#include "common/platform/process_start.h"
 
 namespace vel {
+
+// What VELTALLY says about itself (--help, --version, a wrong command line).
+extern const ProgramInfo kTallyInfo;
 
 // Runs VELTALLY with its command line words ("<listfile>", "<count>"). The run
 // changes its files together, at its commit, or not at all: a failed
@@ -15,8 +19,10 @@ namespace vel {
 // the file and the reason on standard error) and leaves USERSTAT, the call
 // log, the excerpt file and the bulletin as they were (or, once committed, as
 // the next start completes them). A host file without callers is refused
-// while USERSTAT holds any. Returns 0 after a whole run or a completed stopped
-// one, 1 otherwise.
+// while USERSTAT holds any. A command line without a whole-number count is
+// answered with the usage on standard error and status 2 before anything is
+// read or written. Returns 0 after a whole run or a completed stopped one, 1
+// otherwise.
 int runTally(Platform& platform, const std::vector<std::string>& args);
 
 }  // namespace vel

@@ -1,10 +1,10 @@
 // Reading VELTALLY's command line and configuration files.
 #include "tally/tally_config.h"
 
-#include <cmath>
+#include <charconv>
+#include <cstdint>
 
 #include "common/field_reader.h"
-#include "common/number_text.h"
 #include "common/plain_text.h"
 #include "common/text_file.h"
 
@@ -14,27 +14,36 @@ namespace {
 // Failures that come without a file name get the name they belong to, so the
 // sysop sees which file ran short.
 Status named(Status s, const std::string& name) {
-  if (s.ok() || !s.detail().empty()) return s;
-  return Status::failure(s.code(), name);
+  return s.detail().empty() ? s.withName(name) : s;
 }
 
 }  // namespace
 
-TallyCommand parseTallyCommand(const std::vector<std::string>& args) {
+bool parseTallyCommand(const std::vector<std::string>& args, TallyCommand* command,
+                       std::string* error) {
   std::string line;
   for (size_t i = 0; i < args.size(); ++i) {
     if (i) line += ' ';
     line += args[i];
   }
   const size_t blank = line.find(' ');
-  if (blank == std::string::npos) raiseFailure(kIllegalFunctionCall, "VELTALLY <listfile> <count>");
-  TallyCommand c;
-  c.listFile = line.substr(0, blank);
-  // Logs are taken while the line number is at most count: 2.5 reads two.
-  const double count = numericValue(std::string_view(line).substr(blank + 1));
-  c.count = count < 1 ? 0 : count > 1e9 ? static_cast<int64_t>(1e9)
-                                        : static_cast<int64_t>(std::floor(count));
-  return c;
+  if (blank == std::string::npos) {
+    *error = "the command line needs <listfile> and <count>";
+    return false;
+  }
+  const std::string_view count = trimView(std::string_view(line).substr(blank + 1));
+  int64_t value = 0;
+  const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), value);
+  const bool digits = !count.empty() && count.find_first_not_of("0123456789") == count.npos;
+  if (!digits || end != count.data() + count.size()) {
+    *error = "the count of callers logs must be a whole number from 0 up, not \"" +
+             std::string(count) + "\"";
+    return false;
+  }
+  command->listFile = line.substr(0, blank);
+  // More logs than a list can name: the list runs short first.
+  command->count = ec == std::errc::result_out_of_range ? INT64_MAX : value;
+  return true;
 }
 
 std::vector<std::string> readCallersList(FileSystem& fs, const TallyCommand& command) {

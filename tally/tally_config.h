@@ -22,9 +22,13 @@ struct TallyCommand {
 };
 
 // The command line "<listfile> <count>": the words are joined with blanks, as
-// the command interpreter passed them, and split at the first blank. A line
-// without a blank raises ProgramFailure (illegal function call).
-TallyCommand parseTallyCommand(const std::vector<std::string>& args);
+// the command interpreter passed them, and split at the first blank; the
+// count is a whole number from 0 up, decimal digits only (blanks around it
+// dropped). False, with *error saying what is wrong, for a line without a
+// blank or with any other count: a mistyped count must not read no log and
+// end as if the night's logs had been counted.
+bool parseTallyCommand(const std::vector<std::string>& args, TallyCommand* command,
+                       std::string* error);
 
 // The first count lines of the callers-list file, each the name of a callers
 // log (blanks around a name dropped). A missing file or fewer lines than count

@@ -30,26 +30,47 @@ TEST(TallyCommand, SplitsAtTheFirstBlank) {
   } cases[] = {
       {{"CALLERS.LST", "2"}, "CALLERS.LST", 2},
       {{"C:\\RBBS\\LIST", "12"}, "C:\\RBBS\\LIST", 12},
-      {{"LIST", "2.5"}, "LIST", 2},
       {{"LIST", "0"}, "LIST", 0},
-      {{"LIST", "-3"}, "LIST", 0},
-      {{"LIST", "two"}, "LIST", 0},
-      {{"LIST", "3", "extra"}, "LIST", 3},
-      {{"LIST", ""}, "LIST", 0},
+      {{"LIST", "007"}, "LIST", 7},
+      {{"LIST", " 3 "}, "LIST", 3},  // blanks around the count, as a DOS command tail has them
+      {{"LIST", "99999999999999999999"}, "LIST", INT64_MAX},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
-    TallyCommand t = parseTallyCommand(c.args);
+    TallyCommand t;
+    std::string error;
+    ASSERT_TRUE(parseTallyCommand(c.args, &t, &error)) << error;
     EXPECT_EQ(t.listFile, c.listFile);
     EXPECT_EQ(t.count, c.count);
   }
 }
 
-TEST(TallyCommand, ALineWithoutABlankStopsTheRun) {
-  EXPECT_EQ(failureOf([] { parseTallyCommand({"CALLERS.LST"}); }),
-            "Illegal function call (5): VELTALLY <listfile> <count>");
-  EXPECT_EQ(failureOf([] { parseTallyCommand({}); }),
-            "Illegal function call (5): VELTALLY <listfile> <count>");
+// Anything but a whole number from 0 up is refused, so that a typo never
+// counts no log while it ends as a whole run.
+TEST(TallyCommand, ACountThatIsNotAWholeNumberIsRefused) {
+  const std::string notWhole = "the count of callers logs must be a whole number from 0 up, not ";
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"CALLERS.LST", "x"}, notWhole + "\"x\""},
+      {{"CALLERS.LST", "l"}, notWhole + "\"l\""},
+      {{"CALLERS.LST", "-1"}, notWhole + "\"-1\""},
+      {{"CALLERS.LST", "+1"}, notWhole + "\"+1\""},
+      {{"CALLERS.LST", "1.5"}, notWhole + "\"1.5\""},
+      {{"CALLERS.LST", "2x"}, notWhole + "\"2x\""},
+      {{"CALLERS.LST", ""}, notWhole + "\"\""},
+      {{"CALLERS.LST", "1", "2"}, notWhole + "\"1 2\""},
+      {{"CALLERS.LST"}, "the command line needs <listfile> and <count>"},
+      {{}, "the command line needs <listfile> and <count>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    TallyCommand t;
+    std::string error;
+    EXPECT_FALSE(parseTallyCommand(c.args, &t, &error));
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 TEST(CallersList, TheFirstCountLinesNameTheLogs) {

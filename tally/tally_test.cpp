@@ -4,6 +4,8 @@
 #include "tally/tally.h"
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +44,7 @@ std::string hostFile() {
 
 // Bob's record was number 1 before the host packed its file.
 std::string oldStats() {
-  return concat({statRecord("BOB SMITH", 8, 30, 3.75f), statRecord("JANE ROE", 4, 10, 2.5f),
+  return concat({statRecord("BOB SMITH", 8, 30, testing::kRatio3_75), statRecord("JANE ROE", 4, 10, testing::kRatio2_5),
                  statRecord("NEWUSER", 1, 1)});
 }
 
@@ -69,7 +71,7 @@ TEST(Tally, AWholeRun) {
     console.push_back(" " + std::to_string(i + 1) + "::" + log.substr(i * 64, 64));
   EXPECT_EQ(fp.console.output, crlf(console));
   EXPECT_EQ(fp.dir.read("USERSTAT"),
-            concat({statRecord("JANE ROE", 5, 11, 11.0f / 5), statRecord("BOB SMITH", 9, 32, 32.0f / 9)}));
+            concat({statRecord("JANE ROE", 5, 11, testing::kRatio2_2), statRecord("BOB SMITH", 9, 32, testing::kRatio32_9)}));
   EXPECT_FALSE(fp.dir.exists("TEMP.FIL"));
   EXPECT_TRUE(fp.dir.exists("BULLET"));
   // The logs are appended to, never replaced.
@@ -86,8 +88,6 @@ TEST(Tally, AFailedOperationStopsTheRunWithThePlatformsMessage) {
     std::function<void(const testing::TempDir&)> change;
     std::string message;
   } cases[] = {
-      {"no blank", {"CALLERS.LST"}, [](auto&) {},
-       "Illegal function call (5): VELTALLY <listfile> <count>"},
       {"short list", {"CALLERS.LST", "2"}, [](auto&) {}, "Input past end of file (62): CALLERS.LST"},
       {"no list", {"NOLIST", "1"}, [](auto&) {}, "File not found (53): NOLIST"},
       {"no config", {"CALLERS.LST", "1"}, [](auto& d) { std::remove(d.file("VELROSTR.DEF").c_str()); },
@@ -146,7 +146,9 @@ TEST(Tally, AFailureLeavesEveryFileAsItWas) {
   EXPECT_EQ(fp.dir.read("EXCERPT"), "");
   EXPECT_FALSE(fp.dir.exists("BULLET"));
   EXPECT_FALSE(fp.dir.exists("VELTALLY.CMT"));
-  EXPECT_EQ(fp.dir.read("TEMP.FIL"), oldStats() + kOldStatsMark);
+  // The copy of USERSTAT is not in place until the run's files are.
+  EXPECT_FALSE(fp.dir.exists("TEMP.FIL"));
+  EXPECT_EQ(fp.dir.read("TEMP.$$$"), oldStats() + kOldStatsMark);
 
   // A bulletin that cannot be created: reported under its own name.
   testing::FakePlatform fq;
@@ -156,6 +158,9 @@ TEST(Tally, AFailureLeavesEveryFileAsItWas) {
   EXPECT_EQ(runTally(q, {"CALLERS.LST", "1"}), 1);
   const std::string tail = "\r\nPath not found (76): NODIR\\BULLET\r\n";
   EXPECT_EQ(fq.console.output.substr(fq.console.output.size() - tail.size()), tail);
+  // Standard error keeps the system's reason for the work file's failure.
+  EXPECT_EQ(fq.errors.lines, std::vector<std::string>{"VELTALLY: NODIR\\BULLET: path not found (no directory " +
+                                                      fq.dir.path() + "/NODIR)"});
   EXPECT_EQ(fq.dir.read("USERSTAT"), oldStats());
   EXPECT_EQ(fq.dir.read("CALL.LOG"), "");
 }
@@ -206,6 +211,52 @@ TEST(Tally, ARunKilledAtAnyFileOperationLosesNothing) {
   EXPECT_GE(kills, 15);  // opens, copy, sync and rename of TEMP.FIL, new USERSTAT, ...
 }
 
+const std::string kRefusedWhileHeld =
+    "Another VELTALLY run is in progress here: it holds VELTALLY.LCK. Nothing was changed.\r\n";
+
+// While another run holds the directory, a run is refused before it reads a
+// file, also when a stopped run's commit waits to be completed; once the
+// other has ended, the run goes ahead.
+TEST(Tally, ARunIsRefusedWhileAnotherHoldsTheDirectory) {
+  for (const bool stoppedCommit : {false, true}) {
+    SCOPED_TRACE(stoppedCommit ? "a stopped commit waits" : "no stopped run");
+    testing::FakePlatform fp;
+    setUp(fp.dir);
+    // A run killed at each operation in turn until one leaves its commit record.
+    for (int killAt = 1; stoppedCommit && !fp.dir.exists("VELTALLY.CMT"); ++killAt) {
+      setUp(fp.dir);
+      testing::runForked([&] {
+        auto posix = makePosixFileSystem(fp.dir.path());
+        testing::KillingFileSystem fs(*posix, killAt);
+        Platform p{fp.clock, fp.console, fp.keyboard, fp.line, fs, fp.waiter};
+        return runTally(p, {"CALLERS.LST", "1"});
+      });
+      ASSERT_LT(killAt, 200);
+    }
+    const auto before = fp.dir.files();
+    const auto other = makePosixFileSystem(fp.dir.path());
+    std::unique_ptr<File> held;
+    ASSERT_TRUE(other->open("VELTALLY.LCK", OpenMode::kReadWrite, &held).ok());
+    bool taken = false;
+    ASSERT_TRUE(held->tryLock(&taken).ok());
+    ASSERT_TRUE(taken);
+
+    Platform p = fp.platform();
+    EXPECT_EQ(runTally(p, {"CALLERS.LST", "1"}), 1);
+    EXPECT_EQ(fp.console.output, crlf(kBanner) + kRefusedWhileHeld);
+    EXPECT_EQ(fp.errors.lines, std::vector<std::string>{
+                                   "VELTALLY: VELTALLY.LCK: another run is in progress in this directory"});
+    auto expected = before;
+    expected["VELTALLY.LCK"] = "";
+    EXPECT_EQ(fp.dir.files(), expected);
+
+    held.reset();
+    fp.console.output.clear();
+    EXPECT_EQ(runTally(p, {"CALLERS.LST", "1"}), 0) << fp.console.output;
+    EXPECT_FALSE(fp.dir.exists("VELTALLY.CMT"));
+  }
+}
+
 // Three callers logs of a night: logons, messages, excerpts and ends of call
 // of the three callers, a caller still on at the end of a log.
 std::vector<std::string> nightLogs() {
@@ -242,16 +293,24 @@ struct BuiltRun {
   std::string console;  // what it wrote to standard output
 };
 
+// The options that run the built VELTALLY over the first `logs` callers logs
+// of dir at a fixed date, the console on a pipe.
+testing::ChildOptions builtOptions(const testing::TempDir& dir, size_t logs) {
+  return {
+      .argv = {VELTALLY_PATH, "CALLERS.LST", std::to_string(logs)},
+      .dir = dir.path(),
+      .env = {"FAKETIME=@1991-03-04 10:00:00", "LD_PRELOAD=" + faketimeLibrary()},
+      .input = testing::Stdio::kNull,
+      .errorsToOutput = false};
+}
+
 // The built VELTALLY over the first `logs` callers logs, at a fixed date, with
 // the test-only file fault (empty: none).
-// preload names one more library to preload (empty: none).
-BuiltRun runBuilt(const testing::TempDir& dir, size_t logs, const std::string& fault = "",
-                  const std::string& preload = "") {
+BuiltRun runBuilt(const testing::TempDir& dir, size_t logs, const std::string& fault = "") {
   testing::ChildOptions options{
       .argv = {VELTALLY_PATH, "CALLERS.LST", std::to_string(logs)},
       .dir = dir.path(),
-      .env = {"FAKETIME=@1991-03-04 10:00:00",
-              "LD_PRELOAD=" + (preload.empty() ? "" : preload + ":") + faketimeLibrary()},
+      .env = {"FAKETIME=@1991-03-04 10:00:00", "LD_PRELOAD=" + faketimeLibrary()},
       .input = testing::Stdio::kNull,
       .errorsToOutput = false};
   if (!fault.empty()) options.env = testing::withFileFault(options.env, fault);
@@ -417,7 +476,10 @@ TEST(TallyProgram, AHostFileWithoutCallersIsRefusedWhileUserstatHoldsAny) {
     if (c.refuse) {
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.console, crlf(kBanner) + refused);
-      EXPECT_EQ(dir.files(), before);
+      // Only the run's lock file, empty, is new.
+      DirFiles expected = before;
+      expected["VELTALLY.LCK"] = "";
+      EXPECT_EQ(dir.files(), expected);
     } else {
       EXPECT_EQ(run.status, 0) << run.console;
       EXPECT_EQ(dir.read("USERSTAT"), "");
@@ -430,7 +492,7 @@ TEST(TallyProgram, AHostFileWithoutCallersIsRefusedWhileUserstatHoldsAny) {
 // is rebuilt from; any other is overwritten from the current USERSTAT.
 TEST(TallyProgram, OnlyItsOwnWholeCopyInTempFilIsRecovered) {
   const std::string fromUserstat =
-      concat({statRecord("JANE ROE", 5, 11, 11.0f / 5), statRecord("BOB SMITH", 9, 32, 32.0f / 9)});
+      concat({statRecord("JANE ROE", 5, 11, testing::kRatio2_2), statRecord("BOB SMITH", 9, 32, testing::kRatio32_9)});
   const std::string copy = concat({statRecord("BOB SMITH", 8, 40), statRecord("JANE ROE", 4, 20)});
   const std::string copyMark = "VELTALLY COPY OF USERSTAT        00000000012870827baca253b283   ";
   const struct {
@@ -444,7 +506,7 @@ TEST(TallyProgram, OnlyItsOwnWholeCopyInTempFilIsRecovered) {
       {"a copy without its mark", copy, fromUserstat},
       {"a copy cut inside its mark", copy + copyMark.substr(0, 40), fromUserstat},
       {"VELTALLY's own whole copy", copy + copyMark,
-       concat({statRecord("JANE ROE", 5, 21, 21.0f / 5), statRecord("BOB SMITH", 9, 42, 42.0f / 9)})},
+       concat({statRecord("JANE ROE", 5, 21, testing::kRatio4_2), statRecord("BOB SMITH", 9, 42, testing::kRatio42_9)})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -472,7 +534,7 @@ TEST(TallyProgram, ALogOfSeveralPartsIsShownAndCountedWhole) {
   auto setUpMany = [&](const testing::TempDir& dir) {
     dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9),
                                hostRecord("Carol King", 0)}));
-    dir.write("USERSTAT", statRecord("JANE ROE", 4, 10, 2.5f));
+    dir.write("USERSTAT", statRecord("JANE ROE", 4, 10, testing::kRatio2_5));
     testing::writeRunFiles(dir, {log});
   };
   testing::TempDir dir;
@@ -494,26 +556,146 @@ TEST(TallyProgram, ALogOfSeveralPartsIsShownAndCountedWhole) {
   for (const char* file : {"USERSTAT", "CALL.LOG", "EXCERPT"}) EXPECT_EQ(dir.read(file), fp.dir.read(file)) << file;
 }
 
-// With no thread to be had (the system's limit reached), the built VELTALLY
-// does the whole run in one thread: the same screen, and every file as an
-// ordinary run leaves it.
-TEST(TallyProgram, WithoutThreadsTheRunIsTheSame) {
-  auto setUpMany = [](const testing::TempDir& dir) {
-    dir.write("USERS", concat({hostRecord("Jane Roe", 5), hostRecord("Bob Smith", 9),
-                               hostRecord("Carol King", 0)}));
-    dir.write("USERSTAT", statRecord("JANE ROE", 4, 10, 2.5f));
-    testing::writeRunFiles(dir, {testing::mixedLog(8, 40000), testing::mixedLog(9, 300)});
+// The disk fills up at each operation in turn under a log whose every record
+// is copied to the call log: a run that stops inside the pass shows every
+// record up to the one whose line the failed write carried, and none after.
+// Half of that write reached the work file, after the lines of the writes
+// before it: so with k records shown and a lines written whole before it,
+// the work file holds 66 * a + 33 * (k - a) bytes of the call log's lines.
+TEST(TallyProgram, AFullDiskStopsTheScreenAtTheRecordWhoseLineFailed) {
+  const int records = 3000;
+  std::string log;
+  for (int i = 0; i < records; ++i)
+    log += testing::timedRecord("     Downloaded GAME.ZIP", "21:" + std::to_string(10 + i % 50));
+  auto setUpCopies = [&](const testing::TempDir& dir) {
+    dir.write("USERS", hostFile());
+    testing::writeRunFiles(dir, {log});
   };
-  testing::TempDir threaded, single;
-  setUpMany(threaded);
-  setUpMany(single);
-  const BuiltRun ordinary = runBuilt(threaded, 2);
-  ASSERT_EQ(ordinary.status, 0) << ordinary.console.substr(0, 400);
-  const BuiltRun alone = runBuilt(single, 2, "", no_threads_shim_PATH);
-  ASSERT_EQ(alone.status, 0) << alone.console.substr(0, 400);
-  EXPECT_TRUE(alone.console == ordinary.console);
-  EXPECT_EQ(single.files(), threaded.files());
-  EXPECT_GT(single.read("BULLET").size(), 0u);
+  testing::TempDir whole;
+  setUpCopies(whole);
+  const BuiltRun clean = runBuilt(whole, 1);
+  ASSERT_EQ(clean.status, 0) << clean.console.substr(0, 400);
+  const std::string lines = whole.read("CALL.LOG");
+  ASSERT_EQ(lines.size(), 66u * records);
+  int insidePass = 0;
+  for (int at = 1;; ++at) {
+    SCOPED_TRACE("full@" + std::to_string(at));
+    testing::TempDir dir;
+    setUpCopies(dir);
+    const BuiltRun run = runBuilt(dir, 1, "full@" + std::to_string(at));
+    if (run.status == 0) break;  // every operation of the run has had its fault
+    ASSERT_EQ(run.status, 1) << run.console.substr(0, 400);
+    const std::string message = "Disk full (61)\r\n";
+    const std::string screen = run.console.substr(0, run.console.size() - message.size());
+    ASSERT_EQ(run.console.substr(screen.size()), message);
+    ASSERT_EQ(screen, clean.console.substr(0, screen.size()));
+    const size_t k = static_cast<size_t>(std::count(screen.begin(), screen.end(), '\n')) - kBanner.size();
+    if (k == 0 || k == records) continue;  // stopped before or after the pass
+    ++insidePass;
+    const std::string left = dir.read("CALLLOG.$$$");
+    EXPECT_EQ(left, lines.substr(0, left.size()));
+    EXPECT_EQ(left.size() % 33, 0u) << left.size();
+    EXPECT_GE(left.size() / 33, k) << left.size();
+    EXPECT_LT(left.size() / 33, 2 * k) << left.size();
+  }
+  EXPECT_GE(insidePass, 3);
+}
+
+// A command line without a whole-number count is answered with the usage on
+// standard error and status 2 before the banner, and nothing is read or
+// written: the directory is as it was.
+TEST(TallyProgram, ACommandLineWithoutAWholeCountIsAnsweredWithTheUsage) {
+  const std::string usage = "Usage: VELTALLY <listfile> <count>\nVELTALLY --help tells more.\n";
+  const std::string notWhole =
+      "VELTALLY: the count of callers logs must be a whole number from 0 up, not ";
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"CALLERS.LST", "x"}, notWhole + "\"x\"\n"},
+      {{"CALLERS.LST", "l"}, notWhole + "\"l\"\n"},
+      {{"CALLERS.LST", "-1"}, notWhole + "\"-1\"\n"},
+      {{"CALLERS.LST", "1.5"}, notWhole + "\"1.5\"\n"},
+      {{"CALLERS.LST", ""}, notWhole + "\"\"\n"},
+      {{"CALLERS.LST"}, "VELTALLY: the command line needs <listfile> and <count>\n"},
+  };
+  testing::TempDir elsewhere;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    testing::TempDir dir;
+    setUp(dir);
+    const DirFiles before = dir.files();
+    std::vector<std::string> argv = {"/bin/sh", "-c",
+                                     "exec \"$0\" \"$@\" 2>'" + elsewhere.file("err") + "'",
+                                     VELTALLY_PATH};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    testing::ChildProcess child(
+        {.argv = argv, .dir = dir.path(), .input = testing::Stdio::kNull, .errorsToOutput = false});
+    ASSERT_TRUE(child.waitExit());
+    EXPECT_EQ(child.exitStatus(), 2);
+    EXPECT_EQ(child.output(), "");
+    EXPECT_EQ(elsewhere.read("err"), c.error + usage);
+    EXPECT_EQ(dir.files(), before);
+  }
+}
+
+// Waits, without reading their output, until one of the children has ended;
+// it stays to be reaped. False after timeoutMs.
+bool waitForOneToEnd(std::initializer_list<pid_t> children, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; ++waited) {
+    for (const pid_t pid : children) {
+      siginfo_t info = {};
+      if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == pid)
+        return true;
+    }
+    ::usleep(1000);
+  }
+  return false;
+}
+
+// Two VELTALLYs started in one directory 0 to 80 ms apart: one runs, the
+// other is refused at once and changes nothing, and the files are those of
+// one run. The log is long enough that the console of the run fills its
+// pipe, which the test reads only once one of the two has ended: the one
+// that holds the directory cannot end before the other has tried it.
+TEST(TallyProgram, OfTwoRunsStartedTogetherOneRunsAndTheOtherIsRefused) {
+  auto setUpTwo = [](const testing::TempDir& dir) {
+    dir.write("USERS", concat({hostFile(), hostRecord("Carol King", 2)}));
+    dir.write("USERSTAT", oldStats());
+    dir.write("CALL.LOG", "A LINE OF AN EARLIER NIGHT\r\n");
+    testing::writeRunFiles(dir, {testing::mixedLog(11, 2000)});
+  };
+  testing::TempDir alone;
+  setUpTwo(alone);
+  const BuiltRun one = runBuilt(alone, 1);
+  ASSERT_EQ(one.status, 0) << one.console.substr(0, 400);
+  ASSERT_GT(one.console.size(), 100000u);
+  const DirFiles oneRun = alone.files();
+  const std::string refused = crlf(kBanner) + kRefusedWhileHeld;
+  for (int trial = 0; trial < 100; ++trial) {
+    const int gapMs = trial * 80 / 99;
+    SCOPED_TRACE(gapMs);
+    testing::TempDir dir;
+    setUpTwo(dir);
+    testing::ChildProcess first(builtOptions(dir, 1));
+    ::usleep(static_cast<useconds_t>(gapMs) * 1000);
+    testing::ChildProcess second(builtOptions(dir, 1));
+    ASSERT_TRUE(waitForOneToEnd({first.pid(), second.pid()}, testing::kWaitMs));
+    ASSERT_TRUE(first.waitExit());
+    ASSERT_TRUE(second.waitExit());
+    const bool firstRan = first.exitStatus() == 0;
+    const testing::ChildProcess& ran = firstRan ? first : second;
+    const testing::ChildProcess& other = firstRan ? second : first;
+    EXPECT_EQ(ran.exitStatus(), 0);
+    EXPECT_TRUE(ran.output() == one.console);
+    EXPECT_EQ(other.exitStatus(), 1);
+    EXPECT_EQ(other.output(), refused);
+    const DirFiles left = dir.files();
+    EXPECT_EQ(left.at("CALL.LOG").find('\0'), std::string::npos);
+    EXPECT_EQ(left, oneRun);
+    if (::testing::Test::HasFailure()) return;
+  }
 }
 
 TEST(TallyProgram, RunsFromTheCommandLine) {
@@ -536,7 +718,7 @@ TEST(TallyProgram, RunsFromTheCommandLine) {
   EXPECT_EQ(bulletin.substr(162, 81),
             "|                                 (03-04-1991)                                |\r\n");
   EXPECT_EQ(dir.read("USERSTAT"),
-            concat({statRecord("JANE ROE", 5, 11, 11.0f / 5), statRecord("BOB SMITH", 9, 32, 32.0f / 9)}));
+            concat({statRecord("JANE ROE", 5, 11, testing::kRatio2_2), statRecord("BOB SMITH", 9, 32, testing::kRatio32_9)}));
 
   // A failure ends the program with status 1 and the message on the console.
   std::remove(dir.file("VELROSTR.DEF").c_str());

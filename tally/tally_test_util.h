@@ -2,28 +2,41 @@
 #ifndef VEL_TALLY_TALLY_TEST_UTIL_H
 #define VEL_TALLY_TALLY_TEST_UTIL_H
 
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "common/byte_codec.h"
 #include "common/testing/fakes.h"
 #include "common/testing/text_builders.h"
-#include "common/user_stat.h"
 
 namespace vel::testing {
 
-inline std::string int16Bytes(int v) {
-  uint8_t b[2];
-  encodeInt16(b, v);
-  return std::string(reinterpret_cast<char*>(b), 2);
+// The two bytes of a 16-bit field, low byte first: int16Bytes(-2) is FE FF.
+inline std::string int16Bytes(int v) { return bytes({v & 0xFF, (v >> 8) & 0xFF}); }
+
+// The four bytes of the IEEE single whose bit pattern is bits, low byte
+// first: single(0x40200000) is 2.5, the bytes 00 00 20 40.
+inline std::string single(uint32_t bits) {
+  return bytes({static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
+                static_cast<int>((bits >> 16) & 0xFF), static_cast<int>(bits >> 24)});
 }
 
-inline std::string singleBytes(float v) {
-  uint8_t b[4];
-  encodeSingle(b, v);
-  return std::string(reinterpret_cast<char*>(b), 4);
-}
+// Message/call ratios as USERSTAT holds them.
+inline const std::string kRatio0_2 = single(0x3E4CCCCD);    // 0.2, also 1 / 5
+inline const std::string kRatio0_375 = single(0x3EC00000);  // 0.375
+inline const std::string kRatio0_5 = single(0x3F000000);    // 0.5
+inline const std::string kRatio0_857 = single(0x3F5B645A);  // 0.857
+inline const std::string kRatio1_5 = single(0x3FC00000);    // 1.5
+inline const std::string kRatio2_2 = single(0x400CCCCD);    // 11 / 5
+inline const std::string kRatio2_25 = single(0x40100000);   // 2.25
+inline const std::string kRatio2_5 = single(0x40200000);    // 2.5
+inline const std::string kRatio3_5 = single(0x40600000);    // 3.5
+inline const std::string kRatio3_75 = single(0x40700000);   // 3.75
+inline const std::string kRatio32_9 = single(0x40638E39);   // 32 / 9
+inline const std::string kRatio4_2 = single(0x40866666);    // 21 / 5
+inline const std::string kRatio42_9 = single(0x40955555);   // 42 / 9
+inline const std::string kRatio9 = single(0x41100000);      // 9
 
 // A 128-byte host USERS record; bytes the system does not read hold 'x'.
 inline std::string hostRecord(const std::string& name, int calls, int downloads = 0,
@@ -33,10 +46,12 @@ inline std::string hostRecord(const std::string& name, int calls, int downloads 
   return r;
 }
 
-// A 64-byte USERSTAT record, written out field by field.
+// A 64-byte USERSTAT record, written out field by field; ratio is the four
+// bytes of the single (0.0 by default).
 inline std::string statRecord(const std::string& name, int calls, int messages,
-                              float ratio = 0, const std::string& filler = std::string(23, ' ')) {
-  return padded(name, 33) + int16Bytes(calls) + int16Bytes(messages) + singleBytes(ratio) + filler;
+                              const std::string& ratio = bytes({0x00, 0x00, 0x00, 0x00}),
+                              const std::string& filler = std::string(23, ' ')) {
+  return padded(name, 33) + int16Bytes(calls) + int16Bytes(messages) + ratio + filler;
 }
 
 inline std::string blankStat() { return statRecord("", 0, 0); }

@@ -1,6 +1,7 @@
 // The built VELTALLY over damaged configuration files and a host directory
 // that is not what VELROSTR.DEF says: each row stops with the platform's
-// message before USERSTAT is touched, and leaves every file as it was.
+// message before USERSTAT is touched, and leaves every file as it was (beside
+// the run's lock file).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,8 +76,8 @@ TEST(VeltallyDamagedInput, StopsBeforeUserstatWithThePlatformsMessage) {
     testing::writeRunFiles(dir, {testing::concat({testing::logRecord("JOHN DOE from AUSTIN on at 21:00"),
                                                   testing::logRecord("     Msg # 12 left for ALL")})});
     dir.write("USERS", testing::hostRecord("JOHN DOE", 12) + testing::hostRecord("JANE ROE", 5));
-    dir.write("USERSTAT", testing::statRecord("JOHN DOE", 11, 30, 2.5f) +
-                              testing::statRecord("JANE ROE", 5, 1, 0.2f));
+    dir.write("USERSTAT", testing::statRecord("JOHN DOE", 11, 30, testing::kRatio2_5) +
+                              testing::statRecord("JANE ROE", 5, 1, testing::kRatio0_2));
     row.damage(dir);
     const auto before = dir.files();
     testing::ChildOptions o;
@@ -89,7 +90,10 @@ TEST(VeltallyDamagedInput, StopsBeforeUserstatWithThePlatformsMessage) {
     ASSERT_NE(result.exitStatus, -1) << "killed or crashed";
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.output, kBanner + row.message + "\r\n");
-    EXPECT_EQ(dir.files(), before);
+    // Only the run's lock file, empty, is new.
+    auto expected = before;
+    expected["VELTALLY.LCK"] = "";
+    EXPECT_EQ(dir.files(), expected);
   }
 }
 

@@ -331,7 +331,7 @@ TEST(ManualExample, VeltallyRun) {
     if (f.role == "console") console = f.bytes;
   }
   ASSERT_EQ(inputs.size(), 5u);
-  ASSERT_EQ(outputs.size(), 4u);
+  ASSERT_EQ(outputs.size(), 5u);
   // Once at the page's date; once at today's (the bulletin's date line is
   // today's) with standard output closed, where no byte of the console may
   // land in a file the run writes.

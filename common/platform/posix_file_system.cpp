@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,13 +15,14 @@
 namespace vel {
 namespace {
 
-// A write this large starts going to the disk at once, in the background,
-// instead of when the kernel gets round to it: the large writes are the
-// whole files and long runs of lines that are synced soon after, and the
-// sync then finds little left to wait for.
-constexpr size_t kWritebackAt = 64 * 1024;
+// Once this much more has been written to a file, what it holds starts going
+// to the disk at once, in the background, instead of when the kernel gets
+// round to it: the large writes are the whole files and long runs of lines
+// that are synced soon after, and the sync then finds little left to wait
+// for. A megabyte at a time, so that a file written 64 KiB at a time does not
+// stop for the disk at every write.
+constexpr size_t kWritebackAt = 1024 * 1024;
 
-// n bytes written at offset; an n of 0 stands for the whole file.
 std::string directoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -38,9 +40,8 @@ Status syncDirectoryOf(const std::string& path, const std::string& name) {
   return Status();
 }
 
-void startWriteback(int fd, uint64_t offset, size_t n) {
-  ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
-}
+// Starts the writeback of every page of the file not yet on the disk.
+void startWriteback(int fd) { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
 
 bool isDirectoryPath(const std::string& path) {
   struct stat st;
@@ -99,7 +100,7 @@ class PosixFile : public File {
       }
       done += static_cast<size_t>(w);
     }
-    if (n >= kWritebackAt) startWriteback(fd_, offset, n);
+    written(n);
     return Status();
   }
 
@@ -114,7 +115,7 @@ class PosixFile : public File {
       }
       done += static_cast<size_t>(w);
     }
-    if (n >= kWritebackAt) startWriteback(fd_, 0, 0);  // the end moved; the file's dirty pages
+    written(n);
     return Status();
   }
 
@@ -152,6 +153,13 @@ class PosixFile : public File {
   }
 
  private:
+  void written(size_t n) {
+    unwritten_ += n;
+    if (unwritten_ < kWritebackAt) return;
+    startWriteback(fd_);
+    unwritten_ = 0;
+  }
+
   Status setLock(short type) {
     struct flock fl = {};
     fl.l_type = type;
@@ -167,6 +175,7 @@ class PosixFile : public File {
 
   int fd_;
   std::string name_;
+  size_t unwritten_ = 0;  // bytes written since the last start of writeback
 };
 
 class PosixFileSystem : public FileSystem {

@@ -15,7 +15,7 @@ namespace vel {
 void copyMessagesHead(MenuRun& m) {
   FileSystem& fs = m.platform.files;
   // Deleted first, so the copy never keeps records of an earlier, longer MSGS.
-  if (fileExists(m, kMessagesCopyFile)) check(fs.remove(kMessagesCopyFile));
+  if (existsOrRaise(m.platform.files, kMessagesCopyFile)) check(fs.remove(kMessagesCopyFile));
   RecordFile messages;
   check(messages.open(fs, m.config.messagesPath, kMessageRecordSize));
   RecordFile copy;
