@@ -585,9 +585,13 @@ TEST(TallyProgram, AFullDiskStopsTheScreenAtTheRecordWhoseLineFailed) {
     const BuiltRun run = runBuilt(dir, 1, "full@" + std::to_string(at));
     if (run.status == 0) break;  // every operation of the run has had its fault
     ASSERT_EQ(run.status, 1) << run.console.substr(0, 400);
-    const std::string message = "Disk full (61)\r\n";
-    const std::string screen = run.console.substr(0, run.console.size() - message.size());
-    ASSERT_EQ(run.console.substr(screen.size()), message);
+    // The last line names the file whose write the full disk refused.
+    const size_t last = run.console.rfind("Disk full (61): ");
+    ASSERT_NE(last, std::string::npos) << run.console.substr(run.console.size() > 200 ? run.console.size() - 200 : 0);
+    const std::string message = run.console.substr(last);
+    EXPECT_EQ(message.find("\r\n"), message.size() - 2) << message;
+    EXPECT_GT(message.size(), std::string("Disk full (61): \r\n").size()) << message;
+    const std::string screen = run.console.substr(0, last);
     ASSERT_EQ(screen, clean.console.substr(0, screen.size()));
     const size_t k = static_cast<size_t>(std::count(screen.begin(), screen.end(), '\n')) - kBanner.size();
     if (k == 0 || k == records) continue;  // stopped before or after the pass
