@@ -556,6 +556,37 @@ TEST(TallyProgram, ALogOfSeveralPartsIsShownAndCountedWhole) {
   for (const char* file : {"USERSTAT", "CALL.LOG", "EXCERPT"}) EXPECT_EQ(dir.read(file), fp.dir.read(file)) << file;
 }
 
+// Under a file-size limit (no signal ignored by the test: VELTALLY ignores
+// SIGXFSZ itself) a write past it is a full disk: the failure report, its
+// line on standard error, status 1, and the night's files as they were.
+// (The empty EXCERPT it leaves is the run's opening of the excerpt file.)
+TEST(TallyProgram, AFileSizeLimitIsAFullDisk) {
+  std::string log;
+  for (int i = 0; i < 3000; ++i)
+    log += testing::timedRecord("     Downloaded GAME.ZIP", "21:" + std::to_string(10 + i % 50));
+  testing::TempDir dir;
+  dir.write("USERS", hostFile());
+  dir.write("CALL.LOG", "A LINE OF AN EARLIER NIGHT\r\n");
+  testing::writeRunFiles(dir, {log});
+  const auto before = dir.files();
+  testing::ChildOptions options = builtOptions(dir, 1);
+  options.errorsToOutput = true;
+  options.fileSizeLimit = 64 * 1024;
+  testing::ChildProcess child(std::move(options));
+  ASSERT_TRUE(child.waitExit());
+  EXPECT_EQ(child.termSignal(), 0);
+  EXPECT_EQ(child.exitStatus(), 1);
+  const std::string& out = child.output();
+  ASSERT_NE(out.rfind("Disk full (61): CALLLOG.$$$\r\n"), std::string::npos) << out.substr(out.size() > 300 ? out.size() - 300 : 0);
+  EXPECT_NE(out.find("VELTALLY: CALLLOG.$$$: disk full"), std::string::npos) << out.substr(out.size() > 300 ? out.size() - 300 : 0);
+  // The night's files as they were; what is left of the run is its own work
+  // files, which the next run starts over from.
+  EXPECT_EQ(dir.read("USERS"), before.at("USERS"));
+  EXPECT_EQ(dir.read("CALL.LOG"), before.at("CALL.LOG"));
+  EXPECT_FALSE(dir.exists("USERSTAT"));
+  EXPECT_FALSE(dir.exists("BULLET"));
+}
+
 // The disk fills up at each operation in turn under a log whose every record
 // is copied to the call log: a run that stops inside the pass shows every
 // record up to the one whose line the failed write carried, and none after.
