@@ -17,6 +17,28 @@ namespace vel {
 namespace {
 
 constexpr char IAC = '\xff', SB = '\xfa', SE = '\xf0', DO = '\xfd';
+
+// Under AddressSanitizer the host's memory is the sanitizer's (its shadow
+// and its quarantine of freed blocks), not the host's own: the bound is
+// looked at in the other builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsTheHosts = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryIsTheHosts = false;
+#else
+constexpr bool kMemoryIsTheHosts = true;
+#endif
+#else
+constexpr bool kMemoryIsTheHosts = true;
+#endif
+
+// The host's resident memory stays under 16 MB.
+void expectSmall(long kb) {
+  if (kMemoryIsTheHosts) {
+    EXPECT_LT(kb, 16 * 1024);
+  }
+}
 constexpr char COMPRESS2 = 86, TTYPE = 24;
 
 // A client that sends what it is told and reads only when asked: the
@@ -174,14 +196,14 @@ TEST_F(HostileCallers, FloodsAndStormsLeaveTheOtherCallerServed) {
          ASSERT_TRUE(c.connected());
          c.flood("\r", 10 << 20, 3000);
          // Held open while the host has it: its memory stays bounded.
-         EXPECT_LT(hostUse(host_->pid()).rssKb, 16 * 1024);
+         expectSmall(hostUse(host_->pid()).rssKb);
        }},
       {"10 MB of IAC DO 99, never read",
        [&](int p) {
          RawClient c(p);
          ASSERT_TRUE(c.connected());
          c.flood(std::string{IAC, DO, 99}, 10 << 20, 3000);
-         EXPECT_LT(hostUse(host_->pid()).rssKb, 16 * 1024);
+         expectSmall(hostUse(host_->pid()).rssKb);
        }},
       {"a subnegotiation without end",
        [&](int p) {
@@ -189,7 +211,7 @@ TEST_F(HostileCallers, FloodsAndStormsLeaveTheOtherCallerServed) {
          ASSERT_TRUE(c.connected());
          c.flood(std::string{IAC, SB, TTYPE}, 3, 1000);
          c.flood(std::string(65536, 'x'), 10 << 20, 3000);
-         EXPECT_LT(hostUse(host_->pid()).rssKb, 16 * 1024);
+         expectSmall(hostUse(host_->pid()).rssKb);
        }},
       {"a connection that never gives its name",
        [](int p) {
@@ -222,7 +244,7 @@ TEST_F(HostileCallers, FloodsAndStormsLeaveTheOtherCallerServed) {
     backToBefore(before);
   }
   const HostUse after = hostUse(host_->pid());
-  EXPECT_LT(after.peakKb, 16 * 1024) << "peak resident memory";
+  expectSmall(after.peakKb);
   menu.type("E\r\n");
   ASSERT_TRUE(menu.waitForClose());
   EXPECT_EQ(stopListener(), 0);

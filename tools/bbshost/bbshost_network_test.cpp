@@ -87,7 +87,7 @@ TEST_F(NetworkCallers, OneHostPerConnectionUnderSocketActivation) {
   ChildProcess activator(ChildOptions{
       .argv = {"/usr/bin/systemd-socket-activate", "--inetd", "-a", "-l", "127.0.0.1:" + std::to_string(port), "-E",
                "VEL_DRIVE_C=" + root_.file("c"), "-E", "LD_PRELOAD=" + faketimeLibrary(), "-E",
-               std::string("FAKETIME=@") + kMoment, bbshost_PATH, "--stdio", "--telnet", "--nodes", "2",
+               std::string("FAKETIME=@") + kMoment, "-E", "ASAN_OPTIONS", bbshost_PATH, "--stdio", "--telnet", "--nodes", "2",
                "DOORS*.BAT"},
       .dir = root_.file("c/RBBS"),
       .input = Stdio::kNull});
@@ -246,7 +246,8 @@ TEST_F(NetworkCallers, SshCallersThroughOpenSsh) {
                   "/authorized_keys\nPasswordAuthentication no\nKbdInteractiveAuthentication no\n"
                   "PubkeyAuthentication yes\nUsePAM no\nStrictModes no\nPermitRootLogin prohibit-password\n"
                   "ForceCommand cd " + root_.file("c/RBBS") + " && exec env VEL_DRIVE_C=" + root_.file("c") +
-                  " LD_PRELOAD=" + faketimeLibrary() + " FAKETIME='@" + kMoment + "' " + bbshost_PATH +
+                  " LD_PRELOAD=" + faketimeLibrary() + " FAKETIME='@" + kMoment +
+                  "' ASAN_OPTIONS=verify_asan_link_order=0 " + bbshost_PATH +
                   " --stdio --nodes 2 'DOORS*.BAT'\n");
   ChildProcess sshd(ChildOptions{.argv = {"/usr/sbin/sshd", "-D", "-e", "-f", dir + "/sshd_config"}, .input = Stdio::kNull});
   ASSERT_TRUE(sshd.waitFor("Server listening on 127.0.0.1 port")) << sshd.output();
