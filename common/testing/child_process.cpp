@@ -240,6 +240,10 @@ ChildProcess::ChildProcess(ChildOptions options) {
     ::dup2(outFd, 1);
     ::dup2(errors >= 0 ? errors : options.errorsToOutput ? outFd : devNull, 2);
     for (int fd : options.closed) ::close(fd);
+    for (const auto& [childFd, testFd] : options.handed) {
+      if (childFd == testFd) ::fcntl(testFd, F_SETFD, 0);
+      else ::dup2(testFd, childFd);
+    }
     if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) ::_exit(126);
     for (const std::string& e : env) {
       const size_t eq = e.find('=');

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vel::testing {
@@ -125,6 +126,10 @@ struct ChildOptions {
   // clockAt the limit holds for faketime's own files too, which take 32
   // bytes.
   long long fileSizeLimit = -1;
+  // {the child's descriptor, the test's}: the test's descriptor handed to
+  // the child at that number (a socket a parent BBS hands its door), set up
+  // after the standard ones.
+  std::vector<std::pair<int, int>> handed = {};
   // kTerminal only: the terminal turns LF into CR LF (see Pty).
   bool terminalOutputProcessing = false;
   // kTerminal only: false leaves the terminal out of the child's session, so

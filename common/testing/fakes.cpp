@@ -204,6 +204,7 @@ TempDir::~TempDir() {
 }
 
 void TempDir::write(const std::string& name, const std::string& bytes) const {
+  std::filesystem::create_directories(std::filesystem::path(file(name)).parent_path());
   std::ofstream f(file(name), std::ios::binary | std::ios::trunc);
   f << bytes;
 }

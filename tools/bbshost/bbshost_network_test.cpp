@@ -32,21 +32,7 @@ std::vector<std::string> lfLines(const std::string& text) {
   return lines;
 }
 
-class NetworkCallers : public DemoBbs {
- protected:
-  // Nodes 3 and 4 as VELSETUP and velsample would lay them out.
-  void addNodesThreeAndFour() {
-    for (const char* node : {"3", "4"}) {
-      const std::string answers = testing::typedLines(
-          {"Y", node, std::string("DOORS") + node + ".BAT", "1", "Y", "ARENAS FOR THE BRAVE", "C:\\RBBS",
-           "MESSAGES", "4", "100", "VELMORA TEST BBS", "THE", "SYSOP", "THE", "SYSOP", "AUSTIN", "TX",
-           "C:\\DOORS", "100"},
-          "\n");
-      testing::runWithInput({.argv = {VELSETUP_PATH}, .dir = root_.file("c/DOORS"), .env = env_}, answers);
-      root_.write(std::string("c/DOORS/VELLIST") + node + ".DEF", doors("VELLIST1.DEF"));
-    }
-  }
-};
+using NetworkCallers = DemoBbs;
 
 TEST_F(NetworkCallers, TheListenerTakesTheAddressGiven) {
   for (const std::string address : {"127.0.0.2", "::1"}) {

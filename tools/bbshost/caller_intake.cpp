@@ -13,8 +13,8 @@ constexpr size_t kTypedLimit = 60;
 
 }  // namespace
 
-CallerIntake::CallerIntake(std::string firstName, std::string lastName, PasswordBook* book)
-    : firstName_(std::move(firstName)), lastName_(std::move(lastName)), book_(book) {}
+CallerIntake::CallerIntake(std::string firstName, std::string lastName, PasswordBook* book, bool asks)
+    : firstName_(std::move(firstName)), lastName_(std::move(lastName)), book_(book), asks_(asks) {}
 
 std::string CallerIntake::prompt() const {
   switch (state_) {
@@ -29,7 +29,7 @@ std::string CallerIntake::prompt() const {
 
 std::string CallerIntake::begin() {
   if (!firstName_.empty()) state_ = State::kLast;
-  if (state_ == State::kLast && !lastName_.empty()) {
+  if (!asks_ || (state_ == State::kLast && !lastName_.empty())) {
     // Names the sysop gave on the command line are not asked, nor claimed.
     state_ = State::kDone;
     return {};

@@ -21,8 +21,9 @@ inline constexpr int kPasswordTries = 3;
 class CallerIntake {
  public:
   // Asks only for the names that are empty here; without a book, asks no
-  // password. The book is only looked in (lookup).
-  CallerIntake(std::string firstName, std::string lastName, PasswordBook* book = nullptr);
+  // password. The book is only looked in (lookup). With asks false nothing
+  // is asked: the names are a parent BBS's, a last name perhaps empty.
+  CallerIntake(std::string firstName, std::string lastName, PasswordBook* book = nullptr, bool asks = true);
   // The first prompt; empty when nothing is to be asked.
   std::string begin();
   // Takes typed bytes; returns what the caller is shown (echo, next prompt).
@@ -62,6 +63,7 @@ class CallerIntake {
   std::string firstName_;
   std::string lastName_;
   PasswordBook* book_;
+  bool asks_;
   CallerAccount account_;
   State state_ = State::kFirst;
   std::string typed_;

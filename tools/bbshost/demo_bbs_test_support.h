@@ -228,6 +228,19 @@ class DemoBbs : public ::testing::Test {
     return host_->exitStatus();
   }
 
+  // Nodes 3 and 4 as VELSETUP and velsample would lay them out.
+  void addNodesThreeAndFour() {
+    for (const char* node : {"3", "4"}) {
+      const std::string answers = testing::typedLines(
+          {"Y", node, std::string("DOORS") + node + ".BAT", "1", "Y", "ARENAS FOR THE BRAVE", "C:\\RBBS",
+           "MESSAGES", "4", "100", "VELMORA TEST BBS", "THE", "SYSOP", "THE", "SYSOP", "AUSTIN", "TX",
+           "C:\\DOORS", "100"},
+          "\n");
+      testing::runWithInput({.argv = {VELSETUP_PATH}, .dir = root_.file("c/DOORS"), .env = env_}, answers);
+      root_.write(std::string("c/DOORS/VELLIST") + node + ".DEF", doors("VELLIST1.DEF"));
+    }
+  }
+
   std::string doors(const std::string& name) { return root_.read("c/DOORS/" + name); }
   std::string rbbs(const std::string& name) { return root_.read("c/RBBS/" + name); }
   bool exists(const std::string& name) { return root_.exists(name); }

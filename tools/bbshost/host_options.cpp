@@ -95,7 +95,8 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
   caller.lastName.clear();
   static const char* const kValued[] = {"--node", "--listen", "--nodes", "--security", "--minutes",
                                         "--baud", "--first", "--last", "--city", "--bbs", "--sysop",
-                                        "--login-seconds", "--idle-minutes", "--per-address"};
+                                        "--login-seconds", "--idle-minutes", "--per-address",
+                                        "--dropfile"};
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--ansi" || a == "--stdio" || a == "--telnet" || a == "--who") {
@@ -175,6 +176,10 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
       ok = !caller.lastName.empty();
     } else if (a == "--city") {
       caller.city = v;
+      options->cityGiven = true;
+    } else if (a == "--dropfile") {
+      options->dropFile = v;
+      ok = !v.empty();
     } else if (a == "--bbs") {
       caller.bbsName = v;
       options->bbsGiven = true;
@@ -196,18 +201,24 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
     }
     return true;
   }
-  if (options->telnet && !options->stdio) {
-    *error = "--telnet goes with --stdio";
+  if (options->telnet && !options->stdio && options->dropFile.empty()) {
+    *error = "--telnet goes with --stdio or --dropfile";
     return false;
   }
   if (options->stdio && options->listenPort >= 0) {
     *error = "--stdio and --listen: one or the other";
     return false;
   }
+  if (!options->dropFile.empty() && (options->stdio || options->listenPort >= 0)) {
+    *error = "--dropfile takes its caller's line from the drop file: no --stdio or --listen";
+    return false;
+  }
   if (options->batchFile.empty()) {
     *error = "no batch file named";
     return false;
   }
+  // One caller on a named node: the pool reaches that node.
+  if (options->stdio && options->nodeGiven) options->nodeCount = std::max(options->nodeCount, options->node);
   return true;
 }
 

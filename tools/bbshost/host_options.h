@@ -17,6 +17,7 @@ struct HostOptions {
   bool nodeGiven = false;   // --node was given
   bool stdio = false;       // --stdio: one caller on standard input and output
   bool telnet = false;      // with --stdio: a socket that speaks telnet
+  std::string dropFile;     // --dropfile PATH: a parent BBS's caller, from its drop file
   bool who = false;         // --who: list the nodes in use
   bool passwords = true;    // a typed name is claimed with a password
   std::string setName;      // --set-level/--set-minutes NAME N: the name
@@ -31,6 +32,7 @@ struct HostOptions {
   std::string batchFile;    // "*" stands for the node number
   bool bbsGiven = false;    // --bbs was given: otherwise VELSETUP's name
   bool sysopGiven = false;  // --sysop was given: otherwise VELSETUP's
+  bool cityGiven = false;   // --city was given
 };
 
 // The caller's details on node: options.caller, the BBS's and the sysop's
@@ -42,7 +44,8 @@ CallerDetails nodeCaller(const HostOptions& options, const NodeSetup& setup);
 // [--login-seconds N] [--idle-minutes M] [--per-address N]] (M may have a
 // decimal fraction) [--first NAME]
 // [--last NAME] [--city CITY] [--security N] [--minutes N] [--ansi]
-// [--baud N] [--bbs NAME] [--sysop "FIRST LAST"] BATCHFILE. An IPv6 address
+// [--baud N] [--bbs NAME] [--sysop "FIRST LAST"] BATCHFILE; or --stdio
+// [--telnet], or --dropfile PATH, in place of --listen. An IPv6 address
 // stands in brackets ("[::]:2323").
 // False with *error set for an unknown option, a missing or bad value, or a
 // missing batch file name.

@@ -55,6 +55,10 @@ TEST(HostOptions, RefusedLines) {
       {{"--first", "\r\n", "X.BAT"}, "bad value for --first: \r\n"},
       {{"--frob", "1", "X.BAT"}, "unknown option --frob"},
       {{"A.BAT", "B.BAT"}, "more than one batch file: B.BAT"},
+      {{"--telnet", "X.BAT"}, "--telnet goes with --stdio or --dropfile"},
+      {{"--dropfile", "/bbs/node1/DOOR32.SYS", "--stdio", "X.BAT"},
+       "--dropfile takes its caller's line from the drop file: no --stdio or --listen"},
+      {{"--dropfile", "", "X.BAT"}, "bad value for --dropfile: "},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.error);

@@ -75,6 +75,7 @@ int runHost(const std::vector<std::string>& args) {
   };
   if (options.listenPort >= 0) return runListener(options, drives, finder);
   if (options.stdio) return runStdio(options, drives, finder);
+  if (!options.dropFile.empty()) return runParentDoor(options, drives, finder);
 
   auto screen = [](std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);

@@ -85,8 +85,11 @@ bool HostLoop::open() {
     return false;
   }
   // Every node's batch file is there before a caller is taken: a missing
-  // one would only tell each caller that the node cannot take a call.
-  for (int node = 1; node <= options_.nodeCount; ++node) {
+  // one would only tell each caller that the node cannot take a call. A
+  // host of one caller on a named node needs only that node's.
+  const bool oneNode = options_.listenPort < 0 && options_.nodeGiven;
+  const int last = oneNode ? options_.node : options_.nodeCount;
+  for (int node = oneNode ? options_.node : 1; node <= last; ++node) {
     const std::string batch = batchFileForNode(options_.batchFile, node);
     s = drives_.files().probe(drives_.absoluteName(batch));
     if (!s.ok()) {

@@ -9,19 +9,25 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/platform/process_start.h"
 #include "tools/bbshost/posix_child.h"
 #include "tools/bbshost/posix_host_loop.h"
+#include "tools/bbshost/parent_drop_file.h"
 #include "tools/bbshost/posix_telnet_listener.h"
 
 namespace vel {
 namespace {
 
 volatile sig_atomic_t localStops = 0;
+
+// Past this a file is no drop file.
+constexpr size_t kLargestDropFile = 64 * 1024;
 
 void onLocalStop(int) { localStops = localStops + 1; }
 
@@ -66,21 +72,26 @@ int takeOver(int fd) {
 }
 
 // The caller's terminal raw while the visit lasts: keys reach the host as
-// typed, and the host's echo is the only one.
+// typed, and the host's echo is the only one. Its modes are put back through
+// a descriptor of its own, fd being given up during the visit (takeOver).
 class RawTerminal {
  public:
-  explicit RawTerminal(int fd) : fd_(fd) {
+  explicit RawTerminal(int fd) {
     if (::isatty(fd) != 1 || ::tcgetattr(fd, &saved_) != 0) return;
+    fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
     struct termios t = saved_;
     ::cfmakeraw(&t);
-    active_ = ::tcsetattr(fd, TCSANOW, &t) == 0;
+    active_ = fd_ >= 0 && ::tcsetattr(fd_, TCSANOW, &t) == 0;
   }
   ~RawTerminal() {
     if (active_) ::tcsetattr(fd_, TCSADRAIN, &saved_);
+    if (fd_ >= 0) ::close(fd_);
   }
+  RawTerminal(const RawTerminal&) = delete;
+  RawTerminal& operator=(const RawTerminal&) = delete;
 
  private:
-  int fd_;
+  int fd_ = -1;
   struct termios saved_ = {};
   bool active_ = false;
 };
@@ -103,38 +114,135 @@ int runListener(const HostOptions& options, const DosDrives& drives, const Progr
   return loop.run(/*endWhenIdle=*/false, /*hangUpStops=*/false);
 }
 
-int runStdio(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram) {
-  // Standard output is the caller's: the call log and the host's own
-  // messages go to standard error, or to the host's log file when that too
-  // is the caller's line (inetd, an SSH terminal).
-  if (sameFile(2, 0) || sameFile(2, 1)) {
+namespace {
+
+// The file status flags of a line the host was handed (by an SSH server, a
+// parent BBS), put back as they were when the host ends: the host makes it
+// non-blocking, and a parent that goes on with its caller after the door
+// must not find it so.
+class HandedLineFlags {
+ public:
+  explicit HandedLineFlags(int fd) : fd_(::fcntl(fd, F_DUPFD_CLOEXEC, 10)) {
+    if (fd_ >= 0) flags_ = ::fcntl(fd_, F_GETFL);
+  }
+  ~HandedLineFlags() {
+    if (fd_ < 0) return;
+    if (flags_ >= 0) ::fcntl(fd_, F_SETFL, flags_);
+    ::close(fd_);
+  }
+  HandedLineFlags(const HandedLineFlags&) = delete;
+  HandedLineFlags& operator=(const HandedLineFlags&) = delete;
+
+ private:
+  int fd_;
+  int flags_ = -1;
+};
+
+// Standard output is the caller's: the call log and the host's own
+// messages go to standard error, or to the host's log file when that too
+// is the caller's line (inetd, an SSH terminal, a parent's terminal).
+void logAwayFromCaller(int lineFd) {
+  if (sameFile(2, 0) || sameFile(2, 1) || sameFile(2, lineFd)) {
     const int log = ::open(kStdioLogFileName, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (log >= 0) {
       ::dup2(log, 2);
       ::close(log);
     }
   }
+}
+
+// The one caller on lineFd: standard input (with standard output), or a
+// socket that is both ways; telnet spoken on it when telnet.
+int serveOneCaller(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram,
+                   int lineFd, bool telnet) {
   HostLoop loop(options, drives, findProgram, /*callLogFd=*/2);
   if (!loop.open()) return 1;
-  if (options.telnet && !isSocket(0)) {
-    standardError().writeLine("bbshost: --telnet: standard input is not a socket");
-    return 2;
-  }
-  const std::string address = stdioAddress();
-  RawTerminal raw(0);
+  const bool socket = isSocket(lineFd);
+  const std::string address = socket ? peerAddressOf(lineFd) : stdioAddress();
+  HandedLineFlags inFlags(lineFd);
+  HandedLineFlags outFlags(socket ? lineFd : 1);
+  RawTerminal raw(lineFd);
   std::string refusal;
-  const int node = loop.admit(address, &refusal, options.node > 0 && options.nodeGiven ? options.node : 0);
+  const int node = loop.admit(address, &refusal, options.nodeGiven ? options.node : 0);
   if (node == 0) {
-    ssize_t w = ::write(1, refusal.data(), refusal.size());
+    ssize_t w = ::write(socket ? lineFd : 1, refusal.data(), refusal.size());
     (void)w;
     loop.calls().flush(/*all=*/true);
     return 0;
   }
-  const bool socket = isSocket(0);
-  const int in = takeOver(0);
+  const int in = takeOver(lineFd);
   const int out = socket ? in : takeOver(1);
-  loop.start(options.telnet ? makeTelnetLink(in, address) : makeStreamLink(in, out, address), node);
+  loop.start(telnet ? makeTelnetLink(in, address) : makeStreamLink(in, out, address), node);
   return loop.run(/*endWhenIdle=*/true, /*hangUpStops=*/true);
+}
+
+// The parent's drop file, read whole; a drop file is a few hundred bytes.
+bool readDropFile(const std::string& path, std::string* bytes, std::string* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && bytes->size() <= kLargestDropFile)
+    bytes->append(buffer, static_cast<size_t>(n));
+  const int err = errno;
+  ::close(fd);
+  if (n < 0) *error = std::strerror(err);
+  if (bytes->size() > kLargestDropFile) *error = "too large for a drop file";
+  return error->empty();
+}
+
+}  // namespace
+
+int runStdio(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram) {
+  logAwayFromCaller(0);
+  if (options.telnet && !isSocket(0)) {
+    standardError().writeLine("bbshost: --telnet: standard input is not a socket");
+    return 2;
+  }
+  return serveOneCaller(options, drives, findProgram, 0, options.telnet);
+}
+
+int runParentDoor(const HostOptions& given, const DosDrives& drives, const ProgramFinder& findProgram) {
+  std::string bytes, error;
+  ParentCaller parent;
+  const size_t slash = given.dropFile.rfind('/');
+  const std::string fileName = slash == std::string::npos ? given.dropFile : given.dropFile.substr(slash + 1);
+  if (!readDropFile(given.dropFile, &bytes, &error) || !readParentDropFile(fileName, bytes, &parent, &error)) {
+    standardError().writeLine("bbshost: " + given.dropFile + ": " + error);
+    return 1;
+  }
+  HostOptions options = given;
+  CallerDetails& caller = options.caller;
+  caller.firstName = parent.firstName;
+  caller.lastName = parent.lastName;
+  // DOOR32.SYS tells no city: --city's, or none.
+  if (!parent.city.empty() || !given.cityGiven) caller.city = parent.city;
+  caller.securityLevel = parent.securityLevel;
+  caller.minutesLeft = parent.minutesLeft;
+  caller.ansi = parent.ansi;
+  if (parent.baud > 0) caller.baud = parent.baud;
+  // The parent has checked its caller: no name is asked, none claimed.
+  options.passwords = false;
+  // --node, the sysop's own word in the door entry, comes first.
+  if (parent.node > 0 && !given.nodeGiven) {
+    options.node = parent.node;
+    options.nodeGiven = true;
+  }
+  if (options.nodeGiven) options.nodeCount = std::max(options.nodeCount, options.node);
+  // A socket handed in DOOR32.SYS is the caller's line; otherwise (a parent
+  // that runs its doors on a terminal or pipes) the caller is on standard
+  // input and output. Parents on Linux take telnet off a socket door's
+  // bytes themselves: telnet is spoken on it only with --telnet, for one
+  // that hands its caller's own connection.
+  const bool handed = parent.socket >= 0 && isSocket(parent.socket);
+  logAwayFromCaller(handed ? parent.socket : 0);
+  if (parent.socket >= 0 && !handed)
+    standardError().writeLine("bbshost: " + given.dropFile + ": handle " + std::to_string(parent.socket) +
+                              " is no socket of this process: the caller is taken on standard input and output");
+  return serveOneCaller(options, drives, findProgram, handed ? parent.socket : 0, handed && options.telnet);
 }
 
 bool runLocalProgram(const ProgramCall& call) {

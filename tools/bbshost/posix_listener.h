@@ -32,6 +32,15 @@ inline constexpr const char* kStdioLogFileName = "BBSHOST.LOG";
 // too, to BBSHOST.LOG in the host's directory. Returns the exit status.
 int runStdio(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram);
 
+// Serves the caller a parent BBS hands the door menu, as its drop file at
+// options.dropFile tells (readParentDropFile): no name is asked nor claimed,
+// the node is --node or else the parent's when the file names one, and the
+// caller's line is the socket a DOOR32.SYS hands (telnet spoken on it with
+// options.telnet) or else standard input and output, as with runStdio. The parent's line is left as it was
+// found, never hung up by the host. Returns the exit status (1, with the
+// reason on standard error, when the drop file cannot be read).
+int runParentDoor(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram);
+
 // Runs one program of a local visit at the host's terminal and waits for it;
 // false once SIGINT or SIGTERM has reached the host (the batch stops there).
 bool runLocalProgram(const ProgramCall& call);

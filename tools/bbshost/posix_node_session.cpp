@@ -14,6 +14,7 @@
 
 #include "common/dos_path.h"
 #include "common/number_text.h"
+#include "common/plain_text.h"
 #include "common/platform/process_start.h"
 #include "tools/bbshost/call_log.h"
 #include "tools/bbshost/door_info_file.h"
@@ -60,7 +61,8 @@ bool isDoorMenu(const std::string& program) {
 
 NodeSession::NodeSession(const NodeHost& host, std::unique_ptr<CallerLink> link, int node)
     : host_(host), link_(std::move(link)), node_(node),
-      intake_(host.options.caller.firstName, host.options.caller.lastName, host.book) {}
+      intake_(host.options.caller.firstName, host.options.caller.lastName, host.book,
+              host.options.dropFile.empty()) {}
 
 NodeSession::~NodeSession() { close(); }
 
@@ -89,7 +91,7 @@ NodeSession::Clock::duration NodeSession::idleLimit() const {
 }
 
 std::string NodeSession::callerName() const {
-  return intake_.done() ? intake_.firstName() + " " + intake_.lastName() : std::string();
+  return intake_.done() ? trimRight(intake_.firstName() + " " + intake_.lastName()) : std::string();
 }
 
 void NodeSession::begin() {
