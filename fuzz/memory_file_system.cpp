@@ -98,14 +98,12 @@ bool MemoryFileSystem::onMappedDrive(const std::string& name) const {
 }
 
 std::vector<std::string> MemoryFileSystem::names() const {
-  const std::lock_guard<std::mutex> hold(*lock_);
   std::vector<std::string> out;
   for (const auto& [name, bytes] : files_) out.push_back(name);
   return out;
 }
 
 bool MemoryFileSystem::isDirectory(const std::string& name) {
-  const std::lock_guard<std::mutex> hold(*lock_);
   if (!onMappedDrive(name)) return false;
   std::string k = key(name);
   if (k.size() == 2 && k[1] == ':') return !drives_.empty();
