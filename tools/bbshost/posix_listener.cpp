@@ -239,7 +239,9 @@ int runParentDoor(const HostOptions& given, const DosDrives& drives, const Progr
   // that hands its caller's own connection.
   const bool handed = parent.socket >= 0 && isSocket(parent.socket);
   logAwayFromCaller(handed ? parent.socket : 0);
-  if (parent.socket >= 0 && !handed)
+  // Handle 0 is standard input, which a parent that runs its doors on a
+  // terminal names there (Mystic).
+  if (parent.socket > 0 && !handed)
     standardError().writeLine("bbshost: " + given.dropFile + ": handle " + std::to_string(parent.socket) +
                               " is no socket of this process: the caller is taken on standard input and output");
   return serveOneCaller(options, drives, findProgram, handed ? parent.socket : 0, handed && options.telnet);
