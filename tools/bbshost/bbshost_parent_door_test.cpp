@@ -77,6 +77,27 @@ TEST_F(ParentDoor, TheCallerOfEachParentOnItsTerminal) {
   EXPECT_FALSE(exists(root_.file("c/RBBS/BBSHOST.PWD")));
 }
 
+// The parent hangs up its terminal when its caller goes (ENiGMA, Mystic and
+// Synchronet's stdio doors give SIGHUP): the host hangs the node up and ends,
+// and the node is free for the next caller.
+TEST_F(ParentDoor, TheParentHangsUp) {
+  root_.write("parent/node1/door32.sys", samples::kEnigmaDoor32);
+  const std::vector<std::string> argv = {bbshost_PATH, "--dropfile", root_.file("parent/node1/door32.sys"), "--node",
+                                         "1", "DOORS*.BAT"};
+  for (int call = 1; call <= 2; ++call) {
+    ChildProcess door(ChildOptions{.argv = argv, .dir = root_.file("c/RBBS"), .env = clockEnv(),
+                                   .input = Stdio::kTerminal, .output = Stdio::kTerminal});
+    ASSERT_TRUE(door.waitFor(kPrompt)) << door.output();
+    EXPECT_EQ(door.output().rfind("\r\nVELMORA TEST BBS, node 1\r\n", 0), 0u) << door.output();
+    door.terminal()->hangUp();
+    ASSERT_TRUE(door.waitExit(20000));
+    EXPECT_EQ(door.exitStatus(), 0);
+  }
+  const std::string log = rbbs("BBSHOST.LOG");
+  EXPECT_EQ(log.substr(log.rfind('\n', log.size() - 2) + 1).substr(19),
+            "  node 1  standard input  JOHN SMITH  from 21:05:00  hang-up\n");
+}
+
 // Synchronet hands a socket door its caller's line in DOOR32.SYS (comm type
 // 2, handle 10), without telnet: the menu's bytes go on it as they are, and
 // after the door the parent's socket is as it was, still its caller's.
