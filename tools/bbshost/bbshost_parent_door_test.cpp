@@ -46,6 +46,8 @@ TEST_F(ParentDoor, TheCallerOfEachParentOnItsTerminal) {
        "= SEC LVL: 50                ARENAS FOR THE BRAVE               TIME LEFT: 40 ="},
       {"DOOR.SYS", samples::kMysticDoorSys, {"--node", "3"}, 3, dorInfo("JOHN", "SMITH", "38400", "Austin, TX", 50, 45),
        "= SEC LVL: 50                ARENAS FOR THE BRAVE               TIME LEFT: 40 ="},
+      {"DORINFO1.DEF", samples::kMysticDorInfo, {"--node", "4"}, 4, dorInfo("JSMITH", "", "38400", "Austin, TX", 50, 45),
+       "= SEC LVL: 50                ARENAS FOR THE BRAVE               TIME LEFT: 40 ="},
       {"DORINFO3.DEF", samples::kEnigmaDorInfo, {"--node", "2"}, 2, dorInfo("JSMITH", "", "57600", "Austin, TX", 30, 546),
        "= SEC LVL: 30                ARENAS FOR THE BRAVE              TIME LEFT: 541 ="},
   };
