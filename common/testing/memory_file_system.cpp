@@ -1,10 +1,10 @@
-// In-memory files for the fuzz targets.
-#include "fuzz/memory_file_system.h"
+// Files held in memory under case-blind DOS-style names.
+#include "common/testing/memory_file_system.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace vel::fuzzing {
+namespace vel::testing {
 namespace {
 
 class MemoryFile : public File {
@@ -98,14 +98,12 @@ bool MemoryFileSystem::onMappedDrive(const std::string& name) const {
 }
 
 std::vector<std::string> MemoryFileSystem::names() const {
-  const std::lock_guard<std::mutex> hold(*lock_);
   std::vector<std::string> out;
   for (const auto& [name, bytes] : files_) out.push_back(name);
   return out;
 }
 
 bool MemoryFileSystem::isDirectory(const std::string& name) {
-  const std::lock_guard<std::mutex> hold(*lock_);
   if (!onMappedDrive(name)) return false;
   std::string k = key(name);
   if (k.size() == 2 && k[1] == ':') return !drives_.empty();
@@ -120,4 +118,4 @@ Status MemoryFileSystem::probe(const std::string& name) {
   return files_.count(key(name)) ? Status() : Status::failure(kFileNotFound, name);
 }
 
-}  // namespace vel::fuzzing
+}  // namespace vel::testing
