@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "common/distribution_notice.h"
@@ -90,10 +91,16 @@ PreviousConfig readPreviousConfig(FileSystem& fs, const std::string& name) {
   check(readWholeFile(fs, name, &bytes));
   FieldReader in(std::move(bytes));
   PreviousConfig c;
+  int line = 0;
   for (Status s : {in.readLine(&c.batchName), in.readNumber(&c.logType), in.readLine(&c.title),
                    in.readLine(&c.messagesPath), in.readNumber(&c.nodeCount),
                    in.readNumber(&c.ratioExemptSecurity)}) {
-    if (!s.ok()) raiseFailure(s.code(), name);
+    ++line;
+    if (s.ok()) continue;
+    if (s.reason().empty())
+      s = s.withReason("the file ends before line " + std::to_string(line) +
+                       "; a node configuration to convert has six lines");
+    check(s.withName(name));
   }
   std::string seventh;
   c.hasSeventhLine = in.readLine(&seventh).ok();
