@@ -20,14 +20,6 @@
 namespace vel {
 namespace {
 
-// Whether name exists; any failure of the look but not-found raises
-// ProgramFailure, which stops the run with the platform's message.
-bool fileExists(FileSystem& fs, const std::string& name) {
-  bool exists = false;
-  check(fileExists(fs, name, &exists));
-  return exists;
-}
-
 // The prompt, one blank, and the typed line without the blanks around it.
 // False when the input has ended.
 bool ask(Platform& p, std::string_view prompt, std::string* answer) {
@@ -129,7 +121,7 @@ std::string convertedDoorMenu(const std::string& previous) {
 // conversion is then finished by putting the seven lines in place. Reads
 // only.
 bool isStoppedConversion(FileSystem& fs, const NodeFiles& files) {
-  if (!fileExists(fs, files.nodeConfigWork) || !fileExists(fs, files.backup)) return false;
+  if (!existsOrRaise(fs, files.nodeConfigWork) || !existsOrRaise(fs, files.backup)) return false;
   std::string work, backup, doors;
   check(readWholeFile(fs, files.nodeConfigWork, &work));
   FieldReader in(work);
@@ -138,7 +130,7 @@ bool isStoppedConversion(FileSystem& fs, const NodeFiles& files) {
     if (!in.readLine(&line).ok()) return false;  // not the whole seven lines
   }
   check(readWholeFile(fs, files.backup, &backup));
-  if (!fileExists(fs, files.doorMenu)) return false;
+  if (!existsOrRaise(fs, files.doorMenu)) return false;
   check(readWholeFile(fs, files.doorMenu, &doors));
   return !backup.empty() && doors == convertedDoorMenu(backup);
 }
@@ -168,7 +160,7 @@ NodeReading readNode(FileSystem& fs, const NodeFiles& files) {
                 " is already converted. Nothing was changed.";
     return r;
   }
-  if (fileExists(fs, files.doorMenu)) check(readWholeFile(fs, files.doorMenu, &r.previous));
+  if (existsOrRaise(fs, files.doorMenu)) check(readWholeFile(fs, files.doorMenu, &r.previous));
   if (previousSlotCount(r.previous.size()) < 1)
     r.refusal = files.doorMenu + " is missing or empty: there is nothing to convert.";
   return r;
