@@ -2,7 +2,7 @@
 #ifndef VEL_EDITOR_MAIN_MENU_H
 #define VEL_EDITOR_MAIN_MENU_H
 
-#include "editor/editor_run.h"
+#include "editor/editor_state.h"
 
 namespace vel {
 
