@@ -356,9 +356,7 @@ TEST(ManualExample, VeltallyRun) {
     if (!closedScreen) {
       EXPECT_EQ(o.out, console);
     }
-    std::map<std::string, std::string> after;
-    for (const auto& e : std::filesystem::directory_iterator(dir.file("run")))
-      after[e.path().filename().string()] = dir.read("run/" + e.path().filename().string());
+    std::map<std::string, std::string> after = testing::filesUnder(dir.file("run"));
     std::map<std::string, std::string> expected = inputs;
     expected.insert(outputs.begin(), outputs.end());
     if (closedScreen) {
