@@ -8,7 +8,7 @@
 
 #include "common/testing/fakes.h"
 #include "editor/door_changes.h"
-#include "editor/editor_run.h"
+#include "editor/editor_state.h"
 
 namespace vel {
 namespace {

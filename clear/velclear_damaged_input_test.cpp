@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "clear/clear_test_records.h"
 #include "common/testing/child_process.h"
@@ -96,17 +98,8 @@ TEST(VelclearDamagedInput, DamagedAnswersAndUsersFiles) {
     ASSERT_NE(result.exitStatus, -1) << "killed or crashed";
     EXPECT_EQ(result.exitStatus, row.exitStatus);
     EXPECT_EQ(result.output, row.screen);
-    if (row.usersAfter == "<dir>") {
-      EXPECT_TRUE(std::filesystem::is_directory(dir.file("USERS")));
-    } else {
-      EXPECT_EQ(dir.read("USERS"), row.usersAfter);
-    }
-    size_t entries = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-      (void)e;
-      ++entries;
-    }
-    EXPECT_EQ(entries, 1u);  // USERS and nothing else
+    // USERS and nothing else.
+    EXPECT_EQ(dir.files(), (std::map<std::string, std::string>{{"USERS", row.usersAfter}}));
   }
 }
 

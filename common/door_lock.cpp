@@ -1,9 +1,16 @@
-// DoorLockRecord encoding.
+// DoorLockRecord encoding and a node's record in the lock file.
 #include "common/door_lock.h"
 
 #include "common/byte_codec.h"
+#include "common/number_text.h"
 
 namespace vel {
+namespace {
+
+// More nodes than any BBS runs; keeps the byte offset of a record in range.
+constexpr double kMostLockRecords = 1 << 20;
+
+}  // namespace
 
 std::array<uint8_t, kDoorLockRecordSize> encodeDoorLock(const DoorLockRecord& r) {
   std::array<uint8_t, kDoorLockRecordSize> b{};
@@ -15,6 +22,12 @@ DoorLockRecord decodeDoorLock(std::span<const uint8_t> b) {
   DoorLockRecord r;
   r.description = decodeText(b, 0, kDoorLockRecordSize);
   return r;
+}
+
+int64_t lockRecordNumber(float nodeNumber) {
+  const double r = roundHalfEven(nodeNumber);
+  if (!(r >= 1 && r <= kMostLockRecords)) return 0;
+  return static_cast<int64_t>(r);
 }
 
 Status writeLockRecord(RecordFile& latch, int64_t r, const std::string& description) {

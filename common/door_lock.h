@@ -24,6 +24,11 @@ std::array<uint8_t, kDoorLockRecordSize> encodeDoorLock(const DoorLockRecord& r)
 // A short or missing record reads as blanks: it matches no door.
 DoorLockRecord decodeDoorLock(std::span<const uint8_t> bytes);
 
+// The lock record of node nodeNumber (rounded to a whole record number); 0
+// when there is no such record (0 or less, or beyond any file), which writing
+// reports as a bad record number.
+int64_t lockRecordNumber(float nodeNumber);
+
 // Writes description, padded with blanks to 33 characters, as record r of the
 // open lock file. Records between the end of the file and r are written as
 // blanks, so that they match no door. The caller holds the file's lock.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_run.h"
+#include "editor/editor_state.h"
 
 namespace vel {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/platform/keyboard.h"
-#include "editor/editor_run.h"
+#include "editor/editor_state.h"
 
 namespace vel {
 

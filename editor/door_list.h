@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/editor_run.h"
+#include "editor/editor_state.h"
 
 namespace vel {
 

@@ -12,7 +12,7 @@
 #include "common/door_menu_file.h"
 #include "common/testing/fakes.h"
 #include "common/testing/fault_file_system.h"
-#include "editor/editor_run.h"
+#include "editor/editor_state.h"
 #include "editor/run_editor.h"
 
 namespace vel::testing {

@@ -39,12 +39,6 @@ void drawMainMenu(EditorRun& e) {
 
 }  // namespace
 
-bool fileExists(EditorRun& e, const std::string& name) {
-  bool exists = false;
-  check(fileExists(e.platform.files, name, &exists));
-  return exists;
-}
-
 void showTitle(EditorRun& e) {
   clearScreen(e.platform.console);
   line(e, std::string(15, ' ') + "The Velmora Door Menu Maintenance Program");
@@ -77,7 +71,7 @@ void selectNode(EditorRun& e) {
     }
     // The node text goes into the name as typed: node 01 is VELLIST01.DEF.
     std::string name = doorMenuFileName(nodeText);
-    if (!fileExists(e, name)) {
+    if (!existsOrRaise(e.platform.files, name)) {
       line(e, "");
       e.platform.console.write("That node does not currently exist.  Do you wish to create it? ");
       if (!answersYes(readTrimmedLine(e))) continue;

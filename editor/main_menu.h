@@ -2,9 +2,7 @@
 #ifndef VEL_EDITOR_MAIN_MENU_H
 #define VEL_EDITOR_MAIN_MENU_H
 
-#include <string>
-
-#include "editor/editor_run.h"
+#include "editor/editor_state.h"
 
 namespace vel {
 
@@ -20,10 +18,6 @@ void selectNode(EditorRun& e);
 // The seven-item menu, drawn anew after every item, until item 7 ends the
 // program.
 [[noreturn]] void mainMenu(EditorRun& e);
-
-// The file-not-found probe: true when the file can be opened for reading;
-// any failure but file-not-found is raised.
-bool fileExists(EditorRun& e, const std::string& name);
 
 }  // namespace vel
 

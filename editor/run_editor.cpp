@@ -2,7 +2,7 @@
 #include "editor/run_editor.h"
 
 #include "common/number_text.h"
-#include "editor/editor_run.h"
+#include "editor/editor_state.h"
 #include "editor/main_menu.h"
 
 namespace vel {

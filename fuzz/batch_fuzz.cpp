@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "fuzz/memory_file_system.h"
+#include "common/testing/memory_file_system.h"
 #include "tools/bbshost/batch_interpreter.h"
 #include "tools/bbshost/dos_drives.h"
 
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& batch = parts[0];
   const std::vector<std::string> args(parts.begin() + 1, parts.end());
 
-  vel::fuzzing::MemoryFileSystem files;
+  vel::testing::MemoryFileSystem files;
   files.mapDrive('C');
   files.mapDrive('D');
   files.put("C:\\RBBS\\RUN.BAT", batch);

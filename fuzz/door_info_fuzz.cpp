@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
-#include "menu/menu_run.h"
+#include "menu/menu_state.h"
 #include "menu/startup.h"
 
 namespace {

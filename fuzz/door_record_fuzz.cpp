@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/door_menu_file.h"
-#include "fuzz/memory_file_system.h"
+#include "common/testing/memory_file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t n = size < vel::kDoorRecordSize ? size : vel::kDoorRecordSize;
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(expected, data, n);
   if (std::memcmp(bytes.data(), expected, sizeof expected) != 0) __builtin_trap();
 
-  vel::fuzzing::MemoryFileSystem fs;
+  vel::testing::MemoryFileSystem fs;
   fs.put("VELLIST1.DEF", std::string(reinterpret_cast<const char*>(data), size));
   vel::DoorMenuFile file;
   if (!file.open(fs, "VELLIST1.DEF").ok()) __builtin_trap();

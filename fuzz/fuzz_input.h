@@ -11,7 +11,7 @@
 
 #include "common/platform/platform.h"
 #include "common/testing/fakes.h"
-#include "fuzz/memory_file_system.h"
+#include "common/testing/memory_file_system.h"
 
 namespace vel::fuzzing {
 
@@ -33,7 +33,7 @@ struct FuzzPlatform {
   testing::FakeConsole console;
   testing::FakeKeyboard keyboard;
   testing::FakeSerialLine line;
-  MemoryFileSystem files;
+  testing::MemoryFileSystem files;
   testing::FakeWaiter waiter{clock};
   Platform platform() { return Platform{clock, console, keyboard, line, files, waiter}; }
 };

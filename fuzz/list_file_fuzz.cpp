@@ -9,7 +9,7 @@
 #include "fuzz/fuzz_input.h"
 #include "menu/access_rules.h"
 #include "menu/caller_io.h"
-#include "menu/menu_run.h"
+#include "menu/menu_state.h"
 #include "menu/startup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,10 +8,10 @@
 
 #include "common/node_config.h"
 #include "common/number_text.h"
-#include "fuzz/memory_file_system.h"
+#include "common/testing/memory_file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vel::fuzzing::MemoryFileSystem fs;
+  vel::testing::MemoryFileSystem fs;
   fs.put("VELNODE1.DEF", std::string(reinterpret_cast<const char*>(data), size));
   vel::NodeConfig config;
   const vel::Status s = vel::readNodeConfig(fs, "1", &config);
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The numbers read back as the numbers written (their printed form holds
   // seven significant digits, which is what single precision keeps).
-  vel::fuzzing::MemoryFileSystem again;
+  vel::testing::MemoryFileSystem again;
   again.put("VELNODE1.DEF", "X\r\n" + vel::printedNumber(config.logType) + "\r\nT\r\nM\r\n" +
                                 vel::printedNumber(config.nodeCount) + "\r\n" +
                                 vel::printedNumber(config.ratioExemptSecurity) + "\r\nY\r\n");

@@ -10,7 +10,7 @@
 #include "common/clock_text.h"
 #include "fuzz/fuzz_input.h"
 #include "menu/caller_io.h"
-#include "menu/menu_run.h"
+#include "menu/menu_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -23,7 +23,7 @@ void refusedOrRead(F f, const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parts = vel::fuzzing::splitParts(data, size, 4);
-  vel::fuzzing::MemoryFileSystem fs;
+  vel::testing::MemoryFileSystem fs;
   fs.put("VELROSTR.DEF", parts[0]);
   fs.put("VELTALLY.DAT", parts[1]);
   fs.put("CALLERS.LST", parts[2]);

@@ -14,8 +14,6 @@
 #include "common/user_stat.h"
 #include "menu/caller_io.h"
 #include "menu/caller_stats.h"
-#include "menu/list_fields.h"
-#include "menu/lock_file.h"
 
 namespace vel {
 namespace {
@@ -31,6 +29,18 @@ bool refuse(MenuRun& m, const std::string& message) {
   printLine(m, message);
   pauseSeconds(m, 3);
   return false;
+}
+
+// The next field of the user-name file name by the field rule. The list's
+// last line may end in commas ("EOF,,"): its last field is then empty. Any
+// other end of the text raises ProgramFailure (kInputPastEnd).
+void readListText(FieldReader& r, std::string* value, const std::string& name) {
+  Status s = r.readText(value);
+  if (s.code() == kInputPastEnd && r.takeEmptyLastField()) {
+    value->clear();
+    return;
+  }
+  check(s.withName(name));
 }
 
 bool userNameRule(MenuRun& m, const DoorRecord& door) {

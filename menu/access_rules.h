@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/door_menu_file.h"
-#include "menu/menu_run.h"
+#include "menu/menu_state.h"
 
 namespace vel {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "common/user_stat.h"
-#include "menu/menu_run.h"
+#include "menu/menu_state.h"
 
 namespace vel {
 

@@ -4,7 +4,7 @@
 #define VEL_MENU_DOOR_MENU_H
 
 #include "common/door_menu_file.h"
-#include "menu/menu_run.h"
+#include "menu/menu_state.h"
 
 namespace vel {
 

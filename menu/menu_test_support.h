@@ -13,7 +13,7 @@
 #include "common/testing/fault_file_system.h"
 #include "common/testing/text_builders.h"
 #include "menu/caller_io.h"
-#include "menu/menu_run.h"
+#include "menu/menu_state.h"
 
 namespace vel::testing {
 

@@ -9,7 +9,7 @@
 
 #include "common/failure.h"
 #include "common/platform/platform.h"
-#include "menu/menu_run.h"
+#include "menu/menu_state.h"
 
 namespace vel {
 

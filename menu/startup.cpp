@@ -9,8 +9,6 @@
 #include "common/plain_text.h"
 #include "common/text_file.h"
 #include "menu/caller_io.h"
-#include "menu/list_fields.h"
-#include "menu/lock_file.h"
 
 namespace vel {
 namespace {

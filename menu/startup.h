@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/menu_run.h"
+#include "menu/menu_state.h"
 
 namespace vel {
 

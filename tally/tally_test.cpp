@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -278,16 +277,6 @@ std::vector<std::string> nightLogs() {
 
 using DirFiles = std::map<std::string, std::string>;
 
-// libfaketime's library, preloaded by hand: under the faketime command the
-// program would be the wrapper's child, and a kill would read as exit 1.
-std::string faketimeLibrary() {
-  for (const auto& dir : std::filesystem::directory_iterator("/usr/lib")) {
-    const std::filesystem::path lib = dir.path() / "faketime" / "libfaketime.so.1";
-    if (std::filesystem::exists(lib)) return lib.string();
-  }
-  return "libfaketime.so.1";
-}
-
 struct BuiltRun {
   int status;           // the exit status; 128 + 9 when killed by SIGKILL
   std::string console;  // what it wrote to standard output
@@ -299,7 +288,7 @@ testing::ChildOptions builtOptions(const testing::TempDir& dir, size_t logs) {
   return {
       .argv = {VELTALLY_PATH, "CALLERS.LST", std::to_string(logs)},
       .dir = dir.path(),
-      .env = {"FAKETIME=@1991-03-04 10:00:00", "LD_PRELOAD=" + faketimeLibrary()},
+      .env = {"FAKETIME=@1991-03-04 10:00:00", "LD_PRELOAD=" + testing::faketimeLibrary()},
       .input = testing::Stdio::kNull,
       .errorsToOutput = false};
 }
@@ -310,7 +299,7 @@ BuiltRun runBuilt(const testing::TempDir& dir, size_t logs, const std::string& f
   testing::ChildOptions options{
       .argv = {VELTALLY_PATH, "CALLERS.LST", std::to_string(logs)},
       .dir = dir.path(),
-      .env = {"FAKETIME=@1991-03-04 10:00:00", "LD_PRELOAD=" + faketimeLibrary()},
+      .env = {"FAKETIME=@1991-03-04 10:00:00", "LD_PRELOAD=" + testing::faketimeLibrary()},
       .input = testing::Stdio::kNull,
       .errorsToOutput = false};
   if (!fault.empty()) options.env = testing::withFileFault(options.env, fault);

@@ -223,6 +223,13 @@ TEST(Programs, FailureReportNamesTheFileOnStandardError) {
         .env = {"VEL_DRIVE_C=."}},
        "", "",
        "bbshost: NOSUCH.BAT: file not found\n"},
+      {"velsample with a file where its doors directory goes",
+       [](const testing::TempDir& d) {
+         std::filesystem::create_directories(d.file("run/demo/c"));
+         d.write("run/demo/c/DOORS", "x");
+       },
+       {.argv = {velsample_PATH, "demo"}}, "", "",
+       "velsample: DOORS\\VELNODE1.DEF: path not found (no directory demo/c/DOORS)\n"},
       {"sampledoor without its drop file", [](const testing::TempDir&) {},
        {.argv = {sampledoor_PATH, "DORINFO1.DEF"}}, "", "",
        "sampledoor: DORINFO1.DEF: file not found (No such file or directory)\n"},
@@ -349,9 +356,7 @@ TEST(ManualExample, VeltallyRun) {
     if (!closedScreen) {
       EXPECT_EQ(o.out, console);
     }
-    std::map<std::string, std::string> after;
-    for (const auto& e : std::filesystem::directory_iterator(dir.file("run")))
-      after[e.path().filename().string()] = dir.read("run/" + e.path().filename().string());
+    std::map<std::string, std::string> after = testing::filesUnder(dir.file("run"));
     std::map<std::string, std::string> expected = inputs;
     expected.insert(outputs.begin(), outputs.end());
     if (closedScreen) {

@@ -6,7 +6,6 @@
 // for a local caller).
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -138,7 +137,7 @@ int main(int argc, char** argv) {
   try {
     return writeSample(argv[1]);
   } catch (const ProgramFailure& f) {
-    std::fprintf(stderr, "velsample: %s\n", f.status.platformMessage().c_str());
+    standardError().writeLine(failureLine("velsample", f.status));
     return 1;
   }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "common/distribution_notice.h"
@@ -18,14 +19,6 @@
 
 namespace vel {
 namespace {
-
-// Whether name exists; any failure of the look but not-found raises
-// ProgramFailure, which stops the run with the platform's message.
-bool fileExists(FileSystem& fs, const std::string& name) {
-  bool exists = false;
-  check(fileExists(fs, name, &exists));
-  return exists;
-}
 
 // The prompt, one blank, and the typed line without the blanks around it.
 // False when the input has ended.
@@ -90,10 +83,16 @@ PreviousConfig readPreviousConfig(FileSystem& fs, const std::string& name) {
   check(readWholeFile(fs, name, &bytes));
   FieldReader in(std::move(bytes));
   PreviousConfig c;
+  int line = 0;
   for (Status s : {in.readLine(&c.batchName), in.readNumber(&c.logType), in.readLine(&c.title),
                    in.readLine(&c.messagesPath), in.readNumber(&c.nodeCount),
                    in.readNumber(&c.ratioExemptSecurity)}) {
-    if (!s.ok()) raiseFailure(s.code(), name);
+    ++line;
+    if (s.ok()) continue;
+    if (s.reason().empty())
+      s = s.withReason("the file ends before line " + std::to_string(line) +
+                       "; a node configuration to convert has six lines");
+    check(s.withName(name));
   }
   std::string seventh;
   c.hasSeventhLine = in.readLine(&seventh).ok();
@@ -122,7 +121,7 @@ std::string convertedDoorMenu(const std::string& previous) {
 // conversion is then finished by putting the seven lines in place. Reads
 // only.
 bool isStoppedConversion(FileSystem& fs, const NodeFiles& files) {
-  if (!fileExists(fs, files.nodeConfigWork) || !fileExists(fs, files.backup)) return false;
+  if (!existsOrRaise(fs, files.nodeConfigWork) || !existsOrRaise(fs, files.backup)) return false;
   std::string work, backup, doors;
   check(readWholeFile(fs, files.nodeConfigWork, &work));
   FieldReader in(work);
@@ -131,7 +130,7 @@ bool isStoppedConversion(FileSystem& fs, const NodeFiles& files) {
     if (!in.readLine(&line).ok()) return false;  // not the whole seven lines
   }
   check(readWholeFile(fs, files.backup, &backup));
-  if (!fileExists(fs, files.doorMenu)) return false;
+  if (!existsOrRaise(fs, files.doorMenu)) return false;
   check(readWholeFile(fs, files.doorMenu, &doors));
   return !backup.empty() && doors == convertedDoorMenu(backup);
 }
@@ -161,7 +160,7 @@ NodeReading readNode(FileSystem& fs, const NodeFiles& files) {
                 " is already converted. Nothing was changed.";
     return r;
   }
-  if (fileExists(fs, files.doorMenu)) check(readWholeFile(fs, files.doorMenu, &r.previous));
+  if (existsOrRaise(fs, files.doorMenu)) check(readWholeFile(fs, files.doorMenu, &r.previous));
   if (previousSlotCount(r.previous.size()) < 1)
     r.refusal = files.doorMenu + " is missing or empty: there is nothing to convert.";
   return r;

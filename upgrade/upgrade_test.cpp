@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -83,11 +82,10 @@ class UpgradeTest : public ::testing::Test {
     Platform p{fp.clock, fp.console, fp.keyboard, fp.line, fs, fp.waiter};
     return runUpgrade(p, {});
   }
+  // The names in the doors directory.
   std::vector<std::string> listing() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(fp.dir.path()))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
+    for (const auto& [name, bytes] : fp.dir.files()) names.push_back(name);
     return names;
   }
 
@@ -277,9 +275,7 @@ TEST_F(UpgradeTest, TheEndOfTheInputEndsWithoutAChange) {
     EXPECT_EQ(fresh.dir.read("VELLIST1.DEF"), previousFile(1));
     EXPECT_EQ(fresh.dir.read("VELNODE1.DEF"), kSixLines);
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(fresh.dir.path()))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
+    for (const auto& [name, bytes] : fresh.dir.files()) names.push_back(name);
     EXPECT_EQ(names, c.files);
   }
 }

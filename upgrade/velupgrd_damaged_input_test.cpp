@@ -45,6 +45,12 @@ TEST(VelupgrdDamagedInput, RefusalsEndedInputAndAnUnreadableDoorMenuFile) {
       {"the input ends at the shell question, its last line cut", [](const auto&) {}, "Y\n1", 1,
        "Node number to convert: 1\r\n\r\nDo you wish to shell when calling the doors (Y/N)? ",
        ended, true},
+      {"a node configuration cut after its third line",
+       [](const auto& d) { d.write("VELNODE1.DEF", "DOORS.BAT\r\n 2 \r\nARENAS FOR THE BRAVE\r\n"); },
+       "Y\n1\n", 1, "Node number to convert: 1\r\nInput past end of file (62): VELNODE1.DEF\r\n",
+       "VELUPGRD: VELNODE1.DEF: input past end of file (the file ends before line 4; a node "
+       "configuration to convert has six lines)\n",
+       false},
       {"the door menu file is a directory",
        [](const auto& d) {
          std::filesystem::remove(d.file("VELLIST1.DEF"));

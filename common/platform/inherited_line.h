@@ -17,7 +17,13 @@ class InheritedLine {
 };
 
 // The line of a program that no host runner handed a line: descriptor() is 0.
-InheritedLine& noInheritedLine();
+inline InheritedLine& noInheritedLine() {
+  struct NoInheritedLine : InheritedLine {
+    int descriptor() override { return 0; }
+  };
+  static NoInheritedLine none;
+  return none;
+}
 
 }  // namespace vel
 

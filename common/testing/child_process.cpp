@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -84,6 +85,17 @@ void removeFaketimeNames(pid_t pid) {
 }
 
 }  // namespace
+
+std::string faketimeLibrary() {
+  // Debian keeps it in its architecture's directory: /usr/lib/<triplet>/faketime.
+  std::error_code ec;
+  for (const auto& dir : std::filesystem::directory_iterator("/usr/lib", ec)) {
+    const std::filesystem::path lib = dir.path() / "faketime" / "libfaketime.so.1";
+    if (std::filesystem::exists(lib, ec)) return lib.string();
+  }
+  std::fprintf(stderr, "libfaketime.so.1 is not under /usr/lib/*/faketime (install faketime)\n");
+  return "libfaketime.so.1";
+}
 
 bool OutputReader::readOnce(int timeoutMs) {
   if (fd_ < 0) return false;

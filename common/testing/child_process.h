@@ -147,6 +147,14 @@ struct ChildOptions {
   bool clockFrozen = false;
 };
 
+// libfaketime's library, for a child that preloads it itself (LD_PRELOAD
+// beside FAKETIME in its env) instead of running under clockAt's faketime
+// wrapper: signals the test sends then reach the program, and its exit status
+// is the program's own. When the library is not installed, says so on
+// standard error and gives its bare file name, which the child's loader then
+// refuses with a message of its own.
+std::string faketimeLibrary();
+
 // A running child process. Its terminal (when input or output is kTerminal)
 // is its controlling terminal; the child leads a session of its own. The
 // test process ignores SIGPIPE from the first child on, so that a child that

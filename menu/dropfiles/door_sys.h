@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "menu/menu_run.h"
+#include "menu/menu_state.h"
 
 namespace vel {
 

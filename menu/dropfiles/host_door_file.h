@@ -4,7 +4,7 @@
 #ifndef VEL_MENU_DROPFILES_HOST_DOOR_FILE_H
 #define VEL_MENU_DROPFILES_HOST_DOOR_FILE_H
 
-#include "menu/menu_run.h"
+#include "menu/menu_state.h"
 
 namespace vel {
 

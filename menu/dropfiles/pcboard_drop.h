@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "menu/menu_run.h"
+#include "menu/menu_state.h"
 
 namespace vel {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "menu/dropfiles/line_speed.h"
-#include "menu/menu_run.h"
+#include "menu/menu_state.h"
 
 namespace vel {
 

@@ -31,6 +31,7 @@ namespace vel {
 using testing::blanks;
 using testing::ChildOptions;
 using testing::ChildProcess;
+using testing::faketimeLibrary;
 using testing::Stdio;
 
 inline constexpr const char* kMoment = "1990-01-15 21:05:00";  // the clock of every visit
@@ -198,15 +199,6 @@ class DemoBbs : public ::testing::Test {
     env.push_back("LD_PRELOAD=" + faketimeLibrary());
     env.push_back(std::string("FAKETIME=@") + kMoment);
     return env;
-  }
-  static std::string faketimeLibrary() {
-    std::error_code ec;
-    for (const auto& dir : std::filesystem::directory_iterator("/usr/lib", ec)) {
-      const auto lib = dir.path() / "faketime" / "libfaketime.so.1";
-      if (std::filesystem::exists(lib, ec)) return lib.string();
-    }
-    ADD_FAILURE() << "libfaketime not found";
-    return {};
   }
 
   // bbshost --listen 0 in the host's directory; returns the port it printed.

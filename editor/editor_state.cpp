@@ -1,5 +1,5 @@
 // Typed lines, yes answers and the end of a VELEDIT run.
-#include "editor/editor_run.h"
+#include "editor/editor_state.h"
 
 #include "common/plain_text.h"
 

@@ -1,9 +1,9 @@
-// A file system held in memory for the fuzz targets: the files a target is
-// fed, looked up by DOS-style name without regard to case, and whatever the
-// program under test writes beside them. No disk is touched, so a target runs
-// thousands of inputs a second.
-#ifndef VEL_FUZZ_MEMORY_FILE_SYSTEM_H
-#define VEL_FUZZ_MEMORY_FILE_SYSTEM_H
+// A file system held in memory, for the fuzz targets and the tests: the files
+// a program is given, looked up by DOS-style name without regard to case, and
+// whatever the program writes beside them. No disk is touched, so a fuzz
+// target runs thousands of inputs a second.
+#ifndef VEL_COMMON_TESTING_MEMORY_FILE_SYSTEM_H
+#define VEL_COMMON_TESTING_MEMORY_FILE_SYSTEM_H
 
 #include <map>
 #include <memory>
@@ -12,12 +12,13 @@
 
 #include "common/platform/file_system.h"
 
-namespace vel::fuzzing {
+namespace vel::testing {
 
 class MemoryFileSystem : public FileSystem {
  public:
-  // Largest file a write may make (a full disk beyond it): keeps a target's
-  // memory in bounds whatever record number the input leads the program to.
+  // Largest file a write may make (a full disk beyond it): keeps a fuzz
+  // target's memory in bounds whatever record number the input leads the
+  // program to.
   static constexpr uint64_t kDiskSize = 64 << 20;
 
   void put(const std::string& name, std::string bytes);
@@ -46,6 +47,6 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::shared_ptr<std::string>> files_;
 };
 
-}  // namespace vel::fuzzing
+}  // namespace vel::testing
 
-#endif  // VEL_FUZZ_MEMORY_FILE_SYSTEM_H
+#endif  // VEL_COMMON_TESTING_MEMORY_FILE_SYSTEM_H

@@ -1,7 +1,7 @@
 // The state of one run of VELEDIT: the open node's door menu file, its door
 // count as the editor keeps it, and the door being listed, shown or edited.
-#ifndef VEL_EDITOR_EDITOR_RUN_H
-#define VEL_EDITOR_EDITOR_RUN_H
+#ifndef VEL_EDITOR_EDITOR_STATE_H
+#define VEL_EDITOR_EDITOR_STATE_H
 
 #include <cstdint>
 #include <memory>
@@ -43,4 +43,4 @@ bool answersYes(const std::string& answer);
 
 }  // namespace vel
 
-#endif  // VEL_EDITOR_EDITOR_RUN_H
+#endif  // VEL_EDITOR_EDITOR_STATE_H

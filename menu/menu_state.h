@@ -1,7 +1,7 @@
 // The state of one run of the door menu: the caller's data, the run's fixed
 // values and the node configuration, as start-up fills them.
-#ifndef VEL_MENU_MENU_RUN_H
-#define VEL_MENU_MENU_RUN_H
+#ifndef VEL_MENU_MENU_STATE_H
+#define VEL_MENU_MENU_STATE_H
 
 #include <cstdint>
 #include <string>
@@ -75,4 +75,4 @@ struct MenuRun {
 
 }  // namespace vel
 
-#endif  // VEL_MENU_MENU_RUN_H
+#endif  // VEL_MENU_MENU_STATE_H

@@ -1,10 +1,10 @@
-// In-memory files for the fuzz targets.
-#include "fuzz/memory_file_system.h"
+// Files held in memory under case-blind DOS-style names.
+#include "common/testing/memory_file_system.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace vel::fuzzing {
+namespace vel::testing {
 namespace {
 
 class MemoryFile : public File {
@@ -118,4 +118,4 @@ Status MemoryFileSystem::probe(const std::string& name) {
   return files_.count(key(name)) ? Status() : Status::failure(kFileNotFound, name);
 }
 
-}  // namespace vel::fuzzing
+}  // namespace vel::testing

@@ -1,5 +1,5 @@
 // The per-node file names of a door menu run.
-#include "menu/menu_run.h"
+#include "menu/menu_state.h"
 
 namespace vel {
 
