@@ -98,6 +98,29 @@ TEST_F(NetworkCallers, OneHostPerConnectionUnderSocketActivation) {
   EXPECT_FALSE(exists("c/RBBS/BBSHOST.LOG"));
 }
 
+// A host that cannot serve every node it is given says which batch file is
+// missing and why, and ends before taking a caller.
+TEST_F(NetworkCallers, AHostWithoutANodesBatchFile) {
+  struct Row {
+    std::string batch;
+    std::string error;
+  } rows[] = {
+      {"DOORS*.BAT", "bbshost: DOORS3.BAT: file not found (the door batch file of node 3)\n"},
+      {"X:\\DOORS*.BAT",
+       "bbshost: X:\\DOORS1.BAT: path not found (the door batch file of node 1; drive X: is not mapped; set "
+       "VEL_DRIVE_X)\n"},
+      {"NOPE\\DOORS*.BAT", "bbshost: NOPE\\DOORS1.BAT: path not found (the door batch file of node 1; no directory " +
+                               root_.file("c/RBBS/NOPE") + ")\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.batch);
+    const testing::ProgramResult run = testing::runWithInput(
+        {.argv = {bbshost_PATH, "--listen", "0", "--nodes", "3", r.batch}, .dir = root_.file("c/RBBS"), .env = env_}, "");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.output, r.error);
+  }
+}
+
 // Eight hosts each with one caller on standard input and a listener share
 // nodes 1 to 4: never two callers on one node, the ones left over told that
 // every node is busy, --who naming who is where, and the node of a host

@@ -93,8 +93,13 @@ bool HostLoop::open() {
     const std::string batch = batchFileForNode(options_.batchFile, node);
     s = drives_.files().probe(drives_.absoluteName(batch));
     if (!s.ok()) {
-      standardError().writeLine(failureLine(
-          "bbshost", Status::failure(s.code(), batch).withReason("the door batch file of node " + std::to_string(node))));
+      // The batch file's name as the sysop gave it; after what the file is,
+      // the reason a path is not found (an unmapped drive, a missing
+      // directory), which "file not found" alone says already.
+      const std::string what = "the door batch file of node " + std::to_string(node);
+      const bool because = !s.reason().empty() && !s.isNotFound();
+      standardError().writeLine(
+          failureLine("bbshost", s.withName(batch).withReason(because ? what + "; " + s.reason() : what)));
       return false;
     }
   }
