@@ -82,7 +82,7 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
   caller.lastName.clear();
   static const char* const kValued[] = {"--node", "--listen", "--nodes", "--security", "--minutes",
                                         "--baud", "--first", "--last", "--city", "--bbs", "--sysop",
-                                        "--login-seconds", "--idle-minutes", "--per-address"};
+                                        "--login-seconds", "--idle-minutes", "--per-address", "--web"};
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--ansi" || a == "--stdio" || a == "--telnet" || a == "--who") {
@@ -118,6 +118,9 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
     } else if (a == "--listen") {
       ok = listenValue(v, &options->listenAddress, &n);
       options->listenPort = static_cast<int>(n);
+    } else if (a == "--web") {
+      ok = listenValue(v, &options->webAddress, &n);
+      options->webPort = static_cast<int>(n);
     } else if (a == "--nodes") {
       ok = wholeNumber(v, 1, 999, &n);
       options->nodeCount = static_cast<int>(n);
@@ -174,6 +177,10 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
   }
   if (options->stdio && options->listenPort >= 0) {
     *error = "--stdio and --listen: one or the other";
+    return false;
+  }
+  if (options->stdio && options->webPort >= 0) {
+    *error = "--stdio and --web: one or the other";
     return false;
   }
   if (options->batchFile.empty()) {
