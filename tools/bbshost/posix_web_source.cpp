@@ -24,9 +24,9 @@ namespace {
 // Connections a wake of the listening socket takes at most, so that a storm
 // of them cannot keep the loop from the callers it serves.
 constexpr int kAcceptsPerWake = 64;
-// Seconds a connection has for its request (and a WebSocket's opening), and
-// an idle kept-alive one before it is closed.
-constexpr unsigned kRequestSeconds = 10;
+// Seconds a connection has for its request at most (less when the name
+// questions have less), and an idle kept-alive one before it is closed.
+constexpr int kRequestSeconds = 10;
 constexpr int kKeepAliveSeconds = 5;
 // Connections beside the callers' for loads of the page.
 constexpr int kPageLoads = 64;
@@ -82,7 +82,7 @@ bool startWebTerminal(const HostOptions& options, HostLoop& loop) {
   }
   // Room for every node's caller and, beside them, a few loads of the page
   // (a browser opens several connections for its files).
-  auto web = std::make_unique<WebSource>(options.nodeCount + kPageLoads);
+  auto web = std::make_unique<WebSource>(options.nodeCount + kPageLoads, std::min(options.loginSeconds, kRequestSeconds));
   Status s = web->listen(options.webAddress, options.webPort, page);
   if (!s.ok()) {
     standardError().writeLine("bbshost: cannot serve the web terminal on " + where + ": " + s.platformMessage());
@@ -94,7 +94,8 @@ bool startWebTerminal(const HostOptions& options, HostLoop& loop) {
   return true;
 }
 
-WebSource::WebSource(int maxConnections) : maxConnections_(maxConnections) {}
+WebSource::WebSource(int maxConnections, int requestSeconds)
+    : maxConnections_(maxConnections), requestSeconds_(requestSeconds) {}
 
 WebSource::~WebSource() {
   stop();
@@ -146,7 +147,7 @@ Status WebSource::listen(const std::string& address, int port, const std::string
   info.options = LWS_SERVER_OPTION_LIBUV;
   info.foreign_loops = loops;
   info.user = this;
-  info.timeout_secs = kRequestSeconds;
+  info.timeout_secs = static_cast<unsigned>(requestSeconds_);
   info.keepalive_timeout = kKeepAliveSeconds;
   info.max_http_header_data = kHeaderBytes;
   info.max_http_header_pool = static_cast<unsigned short>(std::min(maxConnections_, 65535));

@@ -36,8 +36,10 @@ bool startWebTerminal(const HostOptions& options, HostLoop& loop);
 class WebSource : public CallerSource {
  public:
   // maxConnections bounds the connections open at once, callers and page
-  // loads together; past it a new connection is closed at once.
-  explicit WebSource(int maxConnections);
+  // loads together; past it a new connection is closed at once. A
+  // connection has requestSeconds for its request (a WebSocket's opening
+  // one too); an idle kept-alive one is closed after 5 seconds.
+  WebSource(int maxConnections, int requestSeconds);
   ~WebSource() override;
   WebSource(const WebSource&) = delete;
   WebSource& operator=(const WebSource&) = delete;
@@ -65,6 +67,7 @@ class WebSource : public CallerSource {
   int socket_ = -1;
   int port_ = 0;
   int maxConnections_;
+  int requestSeconds_;
   std::set<struct lws*> open_;  // every connection libwebsockets holds
   std::string pageDirectory_;
   std::unique_ptr<lws_http_mount> mount_;
