@@ -61,7 +61,7 @@ async function main() {
       const arg = space < 0 ? "" : line.slice(space + 1);
       if (command === "open") {
         page = await browser.newPage();
-        await page.setViewport({ width: 800, height: 560 });
+        await page.setViewport({ width: 860, height: 600 });
         await page.goto(arg, { waitUntil: "load" });
         say("ok");
       } else if (command === "wait") {

@@ -148,6 +148,7 @@ Status WebSource::listen(const std::string& address, int port, const std::string
   info.foreign_loops = loops;
   info.user = this;
   info.timeout_secs = static_cast<unsigned>(requestSeconds_);
+  info.timeout_secs_ah_idle = static_cast<unsigned>(requestSeconds_);
   info.keepalive_timeout = kKeepAliveSeconds;
   info.max_http_header_data = kHeaderBytes;
   info.max_http_header_pool = static_cast<unsigned short>(std::min(maxConnections_, 65535));
