@@ -21,7 +21,8 @@ bool wholeNumber(const std::string& text, long low, long high, long* value) {
 const ProgramInfo kHostInfo = {
     "bbshost", "4.0",
     "bbshost [caller options] BATCHFILE\n"
-    "       bbshost --listen [ADDRESS:]PORT [--nodes COUNT] [limits] [caller options] BATCHFILE",
+    "       bbshost --listen [ADDRESS:]PORT [--nodes COUNT] [limits] [caller options] BATCHFILE\n"
+    "       bbshost --web [ADDRESS:]PORT [--listen [ADDRESS:]PORT] [--nodes COUNT] [limits] ... BATCHFILE",
     "Plays the host's part for a BBS node: writes the caller's DORINFO<n>.DEF in\n"
     "the current directory (the host's) and runs the node's door batch file\n"
     "BATCHFILE (a * in it stands for the node number) the way DOS would.\n"
@@ -31,7 +32,12 @@ const ProgramInfo kHostInfo = {
     "lowest free node 1..COUNT (1) of the pool NODEPOOL.DAT; a node's programs\n"
     "get a pseudo-terminal as COM1 (VEL_COM1, its descriptor in VEL_LINE_FD) and\n"
     "their local screen goes to NODE<n>.LOG. One line per call on standard\n"
-    "output. Limits: --login-seconds N (60) for the name questions,\n"
+    "output. With --web: callers in a web browser on ADDRESS (127.0.0.1 unless\n"
+    "given) port PORT, alone or beside --listen on the same nodes: the terminal\n"
+    "page at http://ADDRESS:PORT/ (from share/velmora/web beside bbshost's bin)\n"
+    "and each caller's WebSocket at /ws; behind a web server of this machine the\n"
+    "caller's address is the last of X-Forwarded-For.\n"
+    "Limits: --login-seconds N (60) for the name questions,\n"
     "--idle-minutes M (10, a fraction taken too) without a key, --per-address N\n"
     "(3) connections at once from one address.\n"
     "Caller options: --first NAME --last NAME (asked for over telnet when not\n"
@@ -42,6 +48,7 @@ const ProgramInfo kHostInfo = {
     "  BATCHFILE        the node's door batch file, and each batch file it passes\n"
     "                   control to (read)\n"
     "  NODE<n>.LOG      the local screen of a telnet caller's node (appended)\n"
+    "  share/velmora/web  the web terminal's page (read)\n"
     "  NODEPOOL.DAT     the nodes in use, shared by every bbshost here (read and\n"
     "                   written)\n"
     "  VELLATCH, RCTTY<n>.BAT  the node's lock record and door batch in the doors\n"
