@@ -445,7 +445,7 @@ TEST(ManualPages, InstalledAndReadable) {
       {"VELUPGRD", "convert a node's files of the previous release"},
       {"VELTALLY", "caller statistics and THE HIT LIST"},
       {"VELCLEAR", "reset the callers' call counts"},
-      {"bbshost", "the host's part on Linux: door batch files and telnet callers"},
+      {"bbshost", "the host's part on Linux: batch files, telnet and web callers"},
       {"sampledoor", "a small door for trying a node"},
       {"velsample", "lay out a ready demo node"},
   };
