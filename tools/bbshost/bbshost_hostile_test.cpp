@@ -129,8 +129,22 @@ std::string deflatedReturns(size_t n) {
   return out;
 }
 
+// What the host's resident memory may grow by, from before the attacks,
+// while it holds a flood: far less than any flood of the table.
+constexpr long kFloodGrowthKb = 10 * 1024;
+
 class HostileCallers : public DemoBbs {
  protected:
+  void SetUp() override {
+    DemoBbs::SetUp();
+    // Under AddressSanitizer the host's freed memory is reused at once, as
+    // without it, so that its resident memory measures what it holds.
+    env_.push_back("ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0");
+  }
+  // Its resident memory now is within kFloodGrowthKb of before.
+  void memoryBounded(const HostUse& before) {
+    EXPECT_LT(hostUse(host_->pid()).rssKb, before.rssKb + kFloodGrowthKb) << "resident memory";
+  }
   // The caller who stays in the menu through the table: R relists it.
   void stillServed(TelnetClient& menu) {
     menu.type("R\r\n");
@@ -175,14 +189,14 @@ TEST_F(HostileCallers, FloodsAndStormsLeaveTheOtherCallerServed) {
          ASSERT_TRUE(c.connected());
          c.flood("\r", 10 << 20, 3000);
          // Held open while the host has it: its memory stays bounded.
-         EXPECT_LT(hostUse(host_->pid()).rssKb, 16 * 1024);
+         memoryBounded(before);
        }},
       {"10 MB of IAC DO 99, never read",
        [&](int p) {
          RawClient c(p);
          ASSERT_TRUE(c.connected());
          c.flood(std::string{IAC, DO, 99}, 10 << 20, 3000);
-         EXPECT_LT(hostUse(host_->pid()).rssKb, 16 * 1024);
+         memoryBounded(before);
        }},
       {"a subnegotiation without end",
        [&](int p) {
@@ -190,7 +204,7 @@ TEST_F(HostileCallers, FloodsAndStormsLeaveTheOtherCallerServed) {
          ASSERT_TRUE(c.connected());
          c.flood(std::string{IAC, SB, TTYPE}, 3, 1000);
          c.flood(std::string(65536, 'x'), 10 << 20, 3000);
-         EXPECT_LT(hostUse(host_->pid()).rssKb, 16 * 1024);
+         memoryBounded(before);
        }},
       {"a connection that never gives its name",
        [](int p) {
@@ -223,7 +237,7 @@ TEST_F(HostileCallers, FloodsAndStormsLeaveTheOtherCallerServed) {
     backToBefore(before);
   }
   const HostUse after = hostUse(host_->pid());
-  EXPECT_LT(after.peakKb, 16 * 1024) << "peak resident memory";
+  EXPECT_LT(after.peakKb, before.rssKb + kFloodGrowthKb) << "peak resident memory";
   menu.type("E\r\n");
   ASSERT_TRUE(menu.waitForClose());
   EXPECT_EQ(stopListener(), 0);
@@ -324,7 +338,7 @@ TEST_F(HostileCallers, WebSocketAttacksLeaveTheOtherCallerServed) {
          const std::string flood = frames(std::string(1000, '\r'), 1000);
          for (int i = 0; i < 10; ++i) c.send(flood, 300);
          // Held open while the host has it: its memory stays bounded.
-         EXPECT_LT(hostUse(host_->pid()).rssKb, 16 * 1024);
+         memoryBounded(before);
        }},
       {"10 MB of pings, never read",
        [&] {
@@ -332,7 +346,7 @@ TEST_F(HostileCallers, WebSocketAttacksLeaveTheOtherCallerServed) {
          ASSERT_NO_FATAL_FAILURE(opened(c));
          const std::string flood = frames("", 100000, 9);
          for (int i = 0; i < 16; ++i) c.send(flood, 200);
-         EXPECT_LT(hostUse(host_->pid()).rssKb, 16 * 1024);
+         memoryBounded(before);
        }},
       {"a connection that never makes its request",
        [&] {
@@ -394,7 +408,7 @@ TEST_F(HostileCallers, WebSocketAttacksLeaveTheOtherCallerServed) {
     ASSERT_TRUE(menu.waitFor(kPrompt)) << menu.screen().substr(menu.screen().size() > 400 ? menu.screen().size() - 400 : 0);
     backToBefore(before);
   }
-  EXPECT_LT(hostUse(host_->pid()).peakKb, 16 * 1024) << "peak resident memory";
+  EXPECT_LT(hostUse(host_->pid()).peakKb, before.rssKb + kFloodGrowthKb) << "peak resident memory";
   menu.type("E\r");
   ASSERT_TRUE(menu.waitForClose());
   EXPECT_EQ(stopListener(), 0);

@@ -147,6 +147,7 @@ Status WebSource::listen(const std::string& address, int port, const std::string
   info.options = LWS_SERVER_OPTION_LIBUV;
   info.foreign_loops = loops;
   info.user = this;
+  info.pcontext = &context_;
   info.timeout_secs = static_cast<unsigned>(requestSeconds_);
   info.timeout_secs_ah_idle = static_cast<unsigned>(requestSeconds_);
   info.keepalive_timeout = kKeepAliveSeconds;
@@ -200,10 +201,17 @@ void WebSource::stop() {
 }
 
 void WebSource::closeAll() {
+  // On a loop of ours libwebsockets closes its connections while the loop
+  // runs on, then is destroyed by a second call; it clears context_ once
+  // it has gone.
   if (context_) lws_context_destroy(context_);
+  for (int round = 0; round < 3 && context_ && uvOpen_; ++round) {
+    for (int i = 0; i < 1000 && uv_run(uv_.get(), UV_RUN_NOWAIT) != 0; ++i) {
+    }
+    if (context_) lws_context_destroy(context_);
+  }
   context_ = nullptr;
   if (!uvOpen_) return;
-  // The loop runs until libwebsockets has closed all it had on it.
   for (int i = 0; i < 1000 && uv_run(uv_.get(), UV_RUN_NOWAIT) != 0; ++i) {
   }
   uv_loop_close(uv_.get());
