@@ -6,6 +6,8 @@
 #   scripts/demo.sh                  a local visit at this terminal (node 1)
 #   scripts/demo.sh --telnet [PORT]  telnet callers on 127.0.0.1:PORT (2323),
 #                                    two nodes; Ctrl-C ends the host
+#   scripts/demo.sh --web [PORT]     callers in a web browser at
+#                                    http://127.0.0.1:PORT/ (8080), two nodes
 # VEL_DEMO_DIR names the demo's directory (/tmp/velmora-demo): an empty one,
 # or one that holds a demo this script laid out.
 set -euo pipefail
@@ -15,7 +17,8 @@ port=2323
 case "${1:-}" in
   "") ;;
   --telnet) mode=telnet; port=${2:-2323} ;;
-  *) echo "usage: scripts/demo.sh [--telnet [PORT]]" >&2; exit 2 ;;
+  --web) mode=web; port=${2:-8080} ;;
+  *) echo "usage: scripts/demo.sh [--telnet [PORT] | --web [PORT]]" >&2; exit 2 ;;
 esac
 # One line per step on standard error, so that a first run, which installs
 # and builds for minutes, is never silent.
@@ -46,7 +49,7 @@ fi
 # The programs only, not the tests and benchmarks; Ninja shows its progress.
 programs=(VELPORTA VELEDIT VELSETUP VELUPGRD VELTALLY VELCLEAR velsample bbshost sampledoor)
 step "building the programs (${programs[*]})"
-cmake --build build -j "$(nproc)" --target "${programs[@]}"
+cmake --build build -j "$(nproc)" --target "${programs[@]}" web_page
 bin="$top/build/bin"
 
 step "laying out the demo BBS in $demo (drive C: is $demo/c)"
@@ -77,6 +80,12 @@ if [ "$mode" = telnet ]; then
   echo "Connect with: telnet 127.0.0.1 $port   (from other terminals, up to two at once)"
   echo "Each node's local screen goes to $demo/c/RBBS/NODE<n>.LOG. Ctrl-C ends the host."
   exec "${host[@]}" --listen "$port" --nodes 2 'DOORS*.BAT'
+fi
+if [ "$mode" = web ]; then
+  step "starting bbshost for callers in a web browser on 127.0.0.1:$port, nodes 1 and 2"
+  echo "Open http://127.0.0.1:$port/ in a browser (two at once take nodes 1 and 2)."
+  echo "Each node's local screen goes to $demo/c/RBBS/NODE<n>.LOG. Ctrl-C ends the host."
+  exec "${host[@]}" --web "$port" --nodes 2 'DOORS*.BAT'
 fi
 step "starting bbshost for a local caller on node 1 (it runs DOORS1.BAT)"
 "${host[@]}" --node 1 'DOORS*.BAT'

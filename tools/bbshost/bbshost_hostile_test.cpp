@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tools/bbshost/demo_bbs_test_support.h"
+#include "tools/bbshost/web_socket_test_support.h"
 
 namespace vel {
 namespace {
@@ -150,8 +151,22 @@ std::string deflatedReturns(size_t n) {
   return out;
 }
 
+// What the host's resident memory may grow by, from before the attacks,
+// while it holds a flood: far less than any flood of the table.
+constexpr long kFloodGrowthKb = 10 * 1024;
+
 class HostileCallers : public DemoBbs {
  protected:
+  void SetUp() override {
+    DemoBbs::SetUp();
+    // Under AddressSanitizer the host's freed memory is reused at once, as
+    // without it, so that its resident memory measures what it holds.
+    env_.push_back("ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0");
+  }
+  // Its resident memory now is within kFloodGrowthKb of before.
+  void memoryBounded(const HostUse& before) {
+    EXPECT_LT(hostUse(host_->pid()).rssKb, before.rssKb + kFloodGrowthKb) << "resident memory";
+  }
   // The caller who stays in the menu through the table: R relists it.
   void stillServed(TelnetClient& menu) {
     menu.type("R\r\n");
@@ -197,6 +212,7 @@ TEST_F(HostileCallers, FloodsAndStormsLeaveTheOtherCallerServed) {
          c.flood("\r", 10 << 20, 3000);
          // Held open while the host has it: its memory stays bounded.
          expectSmall(hostUse(host_->pid()).rssKb);
+         memoryBounded(before);
        }},
       {"10 MB of IAC DO 99, never read",
        [&](int p) {
@@ -204,6 +220,7 @@ TEST_F(HostileCallers, FloodsAndStormsLeaveTheOtherCallerServed) {
          ASSERT_TRUE(c.connected());
          c.flood(std::string{IAC, DO, 99}, 10 << 20, 3000);
          expectSmall(hostUse(host_->pid()).rssKb);
+         memoryBounded(before);
        }},
       {"a subnegotiation without end",
        [&](int p) {
@@ -212,6 +229,7 @@ TEST_F(HostileCallers, FloodsAndStormsLeaveTheOtherCallerServed) {
          c.flood(std::string{IAC, SB, TTYPE}, 3, 1000);
          c.flood(std::string(65536, 'x'), 10 << 20, 3000);
          expectSmall(hostUse(host_->pid()).rssKb);
+         memoryBounded(before);
        }},
       {"a connection that never gives its name",
        [](int p) {
@@ -245,6 +263,7 @@ TEST_F(HostileCallers, FloodsAndStormsLeaveTheOtherCallerServed) {
   }
   const HostUse after = hostUse(host_->pid());
   expectSmall(after.peakKb);
+  EXPECT_LT(after.peakKb, before.rssKb + kFloodGrowthKb) << "peak resident memory";
   menu.type("E\r\n");
   ASSERT_TRUE(menu.waitForClose());
   EXPECT_EQ(stopListener(), 0);
@@ -273,6 +292,162 @@ TEST_F(HostileCallers, AnIdleCallerIsHungUp) {
   answerNames(next, 1, "bob", "smith");
   ASSERT_TRUE(next.waitFor(kPrompt)) << next.screen();
   EXPECT_EQ(stopListener(), 0);
+}
+
+// The same for the web terminal: WebSocket callers who send frames past the
+// key message's limit, messages without end, floods never read, requests
+// never made or never ended, pages of other sites and files outside the
+// page's directory. The WebSocket caller in the menu is still served, the
+// host's memory stays small and its descriptors come back.
+TEST_F(HostileCallers, WebSocketAttacksLeaveTheOtherCallerServed) {
+  for (const char* batch : {"c/RBBS/DOORS3.BAT", "c/RBBS/DOORS4.BAT"}) root_.write(batch, "@ECHO OFF\r\n");
+  startListener({"--web", "0", "--nodes", "4", "--login-seconds", "3", "--per-address", "3"});
+  ASSERT_TRUE(host_->waitFor("web terminal on http://127.0.0.1:")) << host_->output();
+  ASSERT_TRUE(host_->waitFor("/\n")) << host_->output();
+  const std::string& out = host_->output();
+  const int port = std::atoi(out.c_str() + out.find("web terminal on http://127.0.0.1:") + 33);
+  WebSocketClient menu(port);
+  ASSERT_EQ(menu.open(), "HTTP/1.1 101 Switching Protocols");
+  ASSERT_TRUE(menu.waitFor("First name: ")) << menu.screen();
+  menu.type("jane\r");
+  ASSERT_TRUE(menu.waitFor("Last name: ")) << menu.screen();
+  menu.type("doe\r");
+  for (const char* question : {"New password: ", "Again: "}) {
+    ASSERT_TRUE(menu.waitFor(question)) << menu.screen();
+    menu.type(kPassword + "\r");
+  }
+  ASSERT_TRUE(menu.waitFor(kPrompt)) << menu.screen();
+  host_->drain(200);
+  const HostUse before = hostUse(host_->pid());
+
+  // Frames of a browser's keys, count of them at once.
+  auto frames = [](const std::string& keys, int count, int opcode = 2) {
+    std::string one;
+    const char mask[4] = {0x12, 0x34, 0x56, 0x78};
+    one += static_cast<char>(0x80 | opcode);
+    if (keys.size() < 126) {
+      one += static_cast<char>(0x80 | keys.size());
+    } else {
+      one += static_cast<char>(0x80 | 126);
+      one += static_cast<char>(keys.size() >> 8);
+      one += static_cast<char>(keys.size() & 0xff);
+    }
+    one.append(mask, 4);
+    for (size_t i = 0; i < keys.size(); ++i) one += static_cast<char>(keys[i] ^ mask[i % 4]);
+    std::string all;
+    for (int i = 0; i < count; ++i) all += one;
+    return all;
+  };
+  auto opened = [&](WebSocketClient& c) {
+    ASSERT_EQ(c.open(), "HTTP/1.1 101 Switching Protocols");
+    ASSERT_TRUE(c.waitFor("First name: ")) << c.screen();
+  };
+  struct Row {
+    const char* name;
+    std::function<void()> attack;
+  } rows[] = {
+      {"a frame that announces 1 MB of keys",
+       [&] {
+         WebSocketClient c(port);
+         ASSERT_NO_FATAL_FAILURE(opened(c));
+         c.frame(std::string(100, 'x'), 2, true, 1 << 20);
+         EXPECT_TRUE(c.waitForClose(5000));
+       }},
+      {"a message of keys that never ends",
+       [&] {
+         WebSocketClient c(port);
+         ASSERT_NO_FATAL_FAILURE(opened(c));
+         c.frame(std::string(1000, 'x'), 2, false);
+         for (int i = 0; i < 10 && !c.closed(); ++i) c.frame(std::string(1000, 'x'), 0, false);
+         EXPECT_TRUE(c.waitForClose(5000));
+       }},
+      {"10 MB of CR in messages, never read",
+       [&] {
+         WebSocketClient c(port);
+         ASSERT_NO_FATAL_FAILURE(opened(c));
+         const std::string flood = frames(std::string(1000, '\r'), 1000);
+         for (int i = 0; i < 10; ++i) c.send(flood, 300);
+         // Held open while the host has it: its memory stays bounded.
+         memoryBounded(before);
+       }},
+      {"10 MB of pings, never read",
+       [&] {
+         WebSocketClient c(port);
+         ASSERT_NO_FATAL_FAILURE(opened(c));
+         const std::string flood = frames("", 100000, 9);
+         for (int i = 0; i < 16; ++i) c.send(flood, 200);
+         memoryBounded(before);
+       }},
+      {"a connection that never makes its request",
+       [&] {
+         WebSocketClient c(port);
+         ASSERT_TRUE(c.connected());
+         EXPECT_TRUE(c.waitForClose(8000));
+         EXPECT_EQ(c.raw(), "");
+       }},
+      {"a request whose headers never end",
+       [&] {
+         WebSocketClient c(port);
+         c.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + std::string(100000, 'x'), 3000);
+         EXPECT_TRUE(c.waitForClose(8000));
+         EXPECT_EQ(c.raw().find("200 OK"), std::string::npos) << c.raw();
+       }},
+      {"a WebSocket that never gives its name",
+       [&] {
+         WebSocketClient c(port);
+         ASSERT_NO_FATAL_FAILURE(opened(c));
+         EXPECT_TRUE(c.waitForClose(8000));
+         EXPECT_EQ(c.screen(), "\r\nVELMORA TEST BBS, node 2\r\n\r\nFirst name: "
+                               "\r\nThe time to give your name is up. Goodbye.\r\n");
+       }},
+      {"a WebSocket opened by a page of another site",
+       [&] {
+         WebSocketClient c(port);
+         EXPECT_NE(c.open("Origin: http://evil.example\r\n"), "HTTP/1.1 101 Switching Protocols");
+         EXPECT_TRUE(c.waitForClose(5000));
+         EXPECT_EQ(c.screen(), "");
+       }},
+      {"a file outside the page's directory",
+       [&] {
+         WebSocketClient c(port);
+         c.send("GET /../../../../../../etc/passwd HTTP/1.0\r\n\r\n");
+         EXPECT_TRUE(c.waitForClose(5000));
+         EXPECT_EQ(c.raw().substr(0, c.raw().find("\r\n")), "HTTP/1.0 404 Not Found");
+         EXPECT_EQ(c.raw().find("root:"), std::string::npos) << c.raw();
+       }},
+      {"more WebSockets from one address than it may have",
+       [&] {
+         WebSocketClient second(port), third(port), fourth(port);
+         ASSERT_NO_FATAL_FAILURE(opened(second));
+         ASSERT_NO_FATAL_FAILURE(opened(third));
+         ASSERT_EQ(fourth.open(), "HTTP/1.1 101 Switching Protocols");
+         EXPECT_TRUE(fourth.waitForClose(5000));
+         EXPECT_EQ(fourth.screen(), "Too many connections from your address. Please call again later.\r\n");
+       }},
+      {"a storm of 600 connections",
+       [&] {
+         for (int i = 0; i < 600; ++i) WebSocketClient c(port);
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    r.attack();
+    host_->drain(100);
+    menu.sinceMark();
+    menu.type("R\r");
+    ASSERT_TRUE(menu.waitFor(kPrompt)) << menu.screen().substr(menu.screen().size() > 400 ? menu.screen().size() - 400 : 0);
+    backToBefore(before);
+  }
+  EXPECT_LT(hostUse(host_->pid()).peakKb, before.rssKb + kFloodGrowthKb) << "peak resident memory";
+  menu.type("E\r");
+  ASSERT_TRUE(menu.waitForClose());
+  EXPECT_EQ(stopListener(), 0);
+  const std::string log = host_->output();
+  EXPECT_NE(log.find("  node 1  127.0.0.1  JANE DOE  from 21:05:"), std::string::npos) << log;
+  EXPECT_NE(log.find("bbshost: web: a WebSocket from 127.0.0.1 refused: opened by a page of http://evil.example, "
+                     "not of 127.0.0.1\n"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

@@ -38,6 +38,9 @@ class CallerLink {
   // For a link driven from elsewhere (inFd -1: a web server's): whether the
   // caller's bytes or the caller's end are waiting for receive().
   virtual bool hasNews() const { return false; }
+  // For such a link: the caller's end has come (typed bytes may still wait
+  // before it), which the session takes even while it reads no keys.
+  virtual bool hasEnded() const { return false; }
   // The caller's address as the sysop reads it ("127.0.0.1", "::1"), or
   // what the connection is ("standard input") when it has none.
   virtual const std::string& address() const = 0;

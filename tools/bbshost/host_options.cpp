@@ -27,18 +27,24 @@ const ProgramInfo kHostInfo = {
     "       bbshost --listen [ADDRESS:]PORT [--nodes COUNT] [limits] [caller options] BATCHFILE\n"
     "       bbshost --stdio [--telnet] [--node N | --nodes COUNT] [limits] [caller options] BATCHFILE\n"
     "       bbshost --dropfile PATH [--telnet] [--node N] [limits] BATCHFILE\n"
+    "       bbshost --web [ADDRESS:]PORT [--listen [ADDRESS:]PORT] [--nodes COUNT] [limits] ... BATCHFILE\n"
     "       bbshost --who | --set-level NAME N | --set-minutes NAME N",
     "Plays the host's part for a BBS node: writes the caller's DORINFO<n>.DEF in\n"
     "the current directory (the host's) and runs the node's door batch file\n"
     "BATCHFILE (a * in it stands for the node number) the way DOS would.\n"
-    "Without --listen, --stdio or --dropfile: one local visit at this terminal on\n"
-    "node --node (1).\n"
+    "Without --listen, --web, --stdio or --dropfile: one local visit at this\n"
+    "terminal on node --node (1).\n"
     "--listen: telnet callers on ADDRESS (127.0.0.1 unless given; [::] or 0.0.0.0\n"
     "for every address) port PORT (0 takes a free port). --stdio: one caller on\n"
     "standard input and output, a terminal (an SSH server's) or a socket (systemd,\n"
     "inetd; --telnet speaks telnet on it). --dropfile: a parent BBS's caller, read\n"
     "from its DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF, on the parent's node, on\n"
     "standard input and output or the socket DOOR32.SYS hands; nothing is asked.\n"
+    "--web: callers in a web browser on ADDRESS (127.0.0.1 unless given) port\n"
+    "PORT, alone or beside --listen on the same nodes: the terminal page at\n"
+    "http://ADDRESS:PORT/ (from share/velmora/web beside bbshost's bin) and each\n"
+    "caller's WebSocket at /ws; behind a web server of this machine the caller's\n"
+    "address is the last of X-Forwarded-For.\n"
     "Each caller gets --node or the lowest free node 1..COUNT (1) of the pool\n"
     "NODEPOOL.DAT that every host here shares (--who lists them); a typed name is\n"
     "claimed with a password. A node's programs get a pseudo-terminal as COM1\n"
@@ -56,6 +62,7 @@ const ProgramInfo kHostInfo = {
     "  BATCHFILE        the node's door batch file, and each batch file it passes\n"
     "                   control to (read)\n"
     "  NODE<n>.LOG      the local screen of a caller's node (appended)\n"
+    "  share/velmora/web  the web terminal's page (read)\n"
     "  NODEPOOL.DAT     the nodes in use, shared by every bbshost here (read and\n"
     "                   written)\n"
     "  BBSHOST.PWD      the claimed names' password hashes, levels and minutes\n"
@@ -110,7 +117,7 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
   static const char* const kValued[] = {"--node", "--listen", "--nodes", "--security", "--minutes",
                                         "--baud", "--first", "--last", "--city", "--bbs", "--sysop",
                                         "--login-seconds", "--idle-minutes", "--per-address",
-                                        "--dropfile"};
+                                        "--dropfile", "--web"};
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--ansi" || a == "--stdio" || a == "--telnet" || a == "--who") {
@@ -159,6 +166,9 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
     } else if (a == "--listen") {
       ok = listenValue(v, &options->listenAddress, &n);
       options->listenPort = static_cast<int>(n);
+    } else if (a == "--web") {
+      ok = listenValue(v, &options->webAddress, &n);
+      options->webPort = static_cast<int>(n);
     } else if (a == "--nodes") {
       ok = wholeNumber(v, 1, 999, &n);
       options->nodeCount = static_cast<int>(n);
@@ -223,8 +233,12 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
     *error = "--stdio and --listen: one or the other";
     return false;
   }
-  if (!options->dropFile.empty() && (options->stdio || options->listenPort >= 0)) {
-    *error = "--dropfile takes its caller's line from the drop file: no --stdio or --listen";
+  if (options->stdio && options->webPort >= 0) {
+    *error = "--stdio and --web: one or the other";
+    return false;
+  }
+  if (!options->dropFile.empty() && (options->stdio || options->listenPort >= 0 || options->webPort >= 0)) {
+    *error = "--dropfile takes its caller's line from the drop file: no --stdio, --listen or --web";
     return false;
   }
   if (options->batchFile.empty()) {

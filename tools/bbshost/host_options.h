@@ -25,6 +25,8 @@ struct HostOptions {
   int setMinutes = -1;
   std::string listenAddress = "127.0.0.1";  // numeric, IPv4 or IPv6
   int listenPort = -1;      // -1: a local visit; 0 takes a free port
+  std::string webAddress = "127.0.0.1";  // --web: the web terminal's, as listenAddress
+  int webPort = -1;         // -1: no web terminal; 0 takes a free port
   int nodeCount = 1;        // nodes of the listener
   int loginSeconds = 60;    // for the name questions
   double idleMinutes = 10;  // a caller who types nothing this long is hung up
@@ -40,7 +42,7 @@ struct HostOptions {
 struct NodeSetup;
 CallerDetails nodeCaller(const HostOptions& options, const NodeSetup& setup);
 
-// bbshost [--node N] [--listen [ADDRESS:]PORT [--nodes COUNT]
+// bbshost [--node N] [--listen [ADDRESS:]PORT] [--web [ADDRESS:]PORT] [--nodes COUNT]
 // [--login-seconds N] [--idle-minutes M] [--per-address N]] (M may have a
 // decimal fraction) [--first NAME]
 // [--last NAME] [--city CITY] [--security N] [--minutes N] [--ansi]

@@ -42,6 +42,32 @@ TEST(HostOptions, AcceptedLines) {
   EXPECT_EQ(local.listenPort, -1);
 }
 
+// The web terminal's address is read as the listener's, alone or beside it.
+TEST(HostOptions, WebTerminalAddresses) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string webAddress;
+    int webPort, listenPort;
+  } rows[] = {
+      {{"--web", "8080"}, "127.0.0.1", 8080, -1},
+      {{"--web", "0.0.0.0:80"}, "0.0.0.0", 80, -1},
+      {{"--web", "[::1]:0"}, "::1", 0, -1},
+      {{"--listen", "2323", "--web", "192.0.2.1:8080"}, "192.0.2.1", 8080, 2323},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args[1]);
+    HostOptions o;
+    std::string error;
+    std::vector<std::string> args = r.args;
+    args.push_back("DOORS*.BAT");
+    ASSERT_TRUE(parseHostOptions(args, &o, &error)) << error;
+    EXPECT_EQ(o.webAddress, r.webAddress);
+    EXPECT_EQ(o.webPort, r.webPort);
+    EXPECT_EQ(o.listenPort, r.listenPort);
+    EXPECT_EQ(o.listenAddress, "127.0.0.1");
+  }
+}
+
 TEST(HostOptions, RefusedLines) {
   struct Row {
     std::vector<std::string> args;
@@ -54,10 +80,13 @@ TEST(HostOptions, RefusedLines) {
       {{"--minutes", "12x", "X.BAT"}, "bad value for --minutes: 12x"},
       {{"--first", "\r\n", "X.BAT"}, "bad value for --first: \r\n"},
       {{"--frob", "1", "X.BAT"}, "unknown option --frob"},
+      {{"--web", "localhost:80", "X.BAT"}, "bad value for --web: localhost:80"},
+      {{"--web", "[::1]80", "X.BAT"}, "bad value for --web: [::1]80"},
+      {{"--stdio", "--web", "80", "X.BAT"}, "--stdio and --web: one or the other"},
       {{"A.BAT", "B.BAT"}, "more than one batch file: B.BAT"},
       {{"--telnet", "X.BAT"}, "--telnet goes with --stdio or --dropfile"},
       {{"--dropfile", "/bbs/node1/DOOR32.SYS", "--stdio", "X.BAT"},
-       "--dropfile takes its caller's line from the drop file: no --stdio or --listen"},
+       "--dropfile takes its caller's line from the drop file: no --stdio, --listen or --web"},
       {{"--dropfile", "", "X.BAT"}, "bad value for --dropfile: "},
   };
   for (const Row& r : rows) {

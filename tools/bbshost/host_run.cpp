@@ -73,7 +73,7 @@ int runHost(const std::vector<std::string>& args) {
   const ProgramFinder finder = [dirs](const std::string& word, std::string* program) {
     return findProgram(word, dirs, program);
   };
-  if (options.listenPort >= 0) return runListener(options, drives, finder);
+  if (options.listenPort >= 0 || options.webPort >= 0) return runListener(options, drives, finder);
   if (options.stdio) return runStdio(options, drives, finder);
   if (!options.dropFile.empty()) return runParentDoor(options, drives, finder);
 

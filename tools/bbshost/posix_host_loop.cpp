@@ -179,9 +179,16 @@ int HostLoop::pollTimeout() const {
     const auto at = session.deadline();
     if (at && (!first || *at < *first)) first = at;
   }
-  if (!first) return -1;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*first - NodeSession::Clock::now());
-  return static_cast<int>(std::clamp<long long>(left.count(), 0, 1 << 30));
+  int timeout = -1;
+  if (first) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*first - NodeSession::Clock::now());
+    timeout = static_cast<int>(std::clamp<long long>(left.count(), 0, 1 << 30));
+  }
+  for (const auto& source : sources_) {
+    const int own = source->timeoutMs();
+    if (own >= 0 && (timeout < 0 || own < timeout)) timeout = own;
+  }
+  return timeout;
 }
 
 int HostLoop::run(bool endWhenIdle, bool hangUpStops) {

@@ -34,6 +34,9 @@ class CallerSource {
   virtual void handle(const struct pollfd* fds, size_t count, HostLoop& loop) = 0;
   // The host is stopping: no more callers.
   virtual void stop() = 0;
+  // Milliseconds until the source has work of its own (its timers); -1 when
+  // it has none.
+  virtual int timeoutMs() { return -1; }
 };
 
 class HostLoop {
@@ -69,7 +72,8 @@ class HostLoop {
  private:
   void reap();
   void stopAll();
-  // Milliseconds until the first session's deadline; -1 when none has one.
+  // Milliseconds until the first session's or source's deadline; -1 when
+  // none has one.
   int pollTimeout() const;
   void freeIdleNodes();
 

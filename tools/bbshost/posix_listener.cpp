@@ -20,6 +20,7 @@
 #include "tools/bbshost/posix_host_loop.h"
 #include "tools/bbshost/parent_drop_file.h"
 #include "tools/bbshost/posix_telnet_listener.h"
+#include "tools/bbshost/posix_web_source.h"
 
 namespace vel {
 namespace {
@@ -101,16 +102,19 @@ class RawTerminal {
 int runListener(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram) {
   HostLoop loop(options, drives, findProgram);
   if (!loop.open()) return 1;
-  auto listener = std::make_unique<TelnetListener>();
-  Status s = listener->listen(options.listenAddress, options.listenPort);
-  if (!s.ok()) {
-    standardError().writeLine("bbshost: cannot listen on " + endpointText(options.listenAddress, options.listenPort) +
-                              ": " + s.platformMessage());
-    return 1;
+  if (options.listenPort >= 0) {
+    auto listener = std::make_unique<TelnetListener>();
+    Status s = listener->listen(options.listenAddress, options.listenPort);
+    if (!s.ok()) {
+      standardError().writeLine("bbshost: cannot listen on " + endpointText(options.listenAddress, options.listenPort) +
+                                ": " + s.platformMessage());
+      return 1;
+    }
+    std::printf("listening on %s\n", endpointText(options.listenAddress, listener->port()).c_str());
+    std::fflush(stdout);
+    loop.addSource(std::move(listener));
   }
-  std::printf("listening on %s\n", endpointText(options.listenAddress, listener->port()).c_str());
-  std::fflush(stdout);
-  loop.addSource(std::move(listener));
+  if (options.webPort >= 0 && !startWebTerminal(options, loop)) return 1;
   return loop.run(/*endWhenIdle=*/false, /*hangUpStops=*/false);
 }
 

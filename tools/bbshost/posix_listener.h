@@ -14,7 +14,8 @@
 namespace vel {
 
 // Listens on options.listenAddress and listenPort, prints "listening on
-// ADDRESS:PORT" when ready and serves callers until SIGINT or SIGTERM,
+// ADDRESS:PORT" when ready, with options.webPort serves the web terminal
+// too (or alone) and serves callers until SIGINT or SIGTERM,
 // which hang up every node, wait for their programs (killing any still
 // running kHangUpGrace later) and end it. Returns the exit status (0, or 1
 // when it cannot serve: the pool, a node's batch file, the address).

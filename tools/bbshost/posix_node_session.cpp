@@ -323,7 +323,9 @@ void NodeSession::workDone() {
 }
 
 void NodeSession::serviceLink() {
-  if (link_ && link_->inFd() < 0 && link_->hasNews()) fromCaller();
+  // Keys are taken only while there is room for them, as for a socket that
+  // is not polled; the caller's end is taken at once.
+  if (link_ && link_->inFd() < 0 && link_->hasNews() && (callerInEvents() || link_->hasEnded())) fromCaller();
   if (!closed_ && link_ && link_->outFd() < 0 && link_->queued() > 0) toCaller();
 }
 
