@@ -98,6 +98,15 @@ TEST_F(NetworkCallers, OneHostPerConnectionUnderSocketActivation) {
   EXPECT_FALSE(exists("c/RBBS/BBSHOST.LOG"));
 }
 
+// A host stopped the moment it says it is ready ends as one stopped later
+// does, with status 0, not by the signal.
+TEST_F(NetworkCallers, StoppedAsSoonAsItIsReady) {
+  for (int run = 0; run < 5; ++run) {
+    startListener();
+    EXPECT_EQ(stopListener(), 0) << "run " << run << ": signal " << host_->termSignal();
+  }
+}
+
 // A host that cannot serve every node it is given says which batch file is
 // missing and why, and ends before taking a caller.
 TEST_F(NetworkCallers, AHostWithoutANodesBatchFile) {

@@ -268,6 +268,33 @@ TEST_F(DemoBbs, LinuxDoorsTalkOnTheCallersLine) {
   EXPECT_EQ(stopListener(), 0);
 }
 
+// A Linux door that reads its line as it finds it, after the menu has had
+// the line with reads that never wait: its read waits for the caller's keys.
+TEST_F(DemoBbs, ALinuxDoorFindsTheLineWaitingForKeys) {
+  std::filesystem::create_directories(root_.file("bin"));
+  root_.write("bin/reader", "#!/bin/sh\necho 'Type five keys:'\nkeys=$(head -c 5)\necho \"got [$keys]\"\n");
+  std::filesystem::permissions(root_.file("bin/reader"), std::filesystem::perms::owner_all);
+  root_.write("c/DOORS/ARENA.BAT", "CTTY COM1\r\nREADER\r\nCTTY CON\r\n");
+  env_.push_back("PATH=" + root_.file("bin") + ":" + std::getenv("PATH"));
+  const int port = startListener();
+  TelnetClient c(port);
+  answerNames(c, 1, "jane", "doe");
+  ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+  c.type("1\r\n");
+  ASSERT_TRUE(c.waitFor("Type five keys:\n")) << c.screen();
+  // The keys come once the door is reading: a read that does not wait has
+  // given it the end of its input by then.
+  ::usleep(500000);
+  c.type("hello");
+  ASSERT_TRUE(c.waitFor("got [")) << c.screen();
+  ASSERT_TRUE(c.waitFor("]\n")) << c.screen();
+  const std::string& screen = c.screen();
+  const size_t got = screen.rfind("got [");
+  EXPECT_EQ(screen.substr(got, screen.find("]\n", got) + 2 - got), "got [hello]\n");
+  ASSERT_TRUE(c.waitFor(kPrompt)) << c.screen();
+  EXPECT_EQ(stopListener(), 0);
+}
+
 // A caller who hangs up inside a Linux door: the door, whose controlling
 // terminal is the node's line, gets SIGHUP and ends at once; one that
 // ignores SIGHUP and its line is killed 10 seconds after the hang-up. Then

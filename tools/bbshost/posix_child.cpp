@@ -110,8 +110,11 @@ Status openNodeLine(NodeLine* line) {
   struct termios t;
   if (::tcgetattr(slave, &t) == 0) {
     ::cfmakeraw(&t);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
     ::tcsetattr(slave, TCSANOW, &t);
   }
+  line->modes = t;
   char name[PATH_MAX];
   if (::ttyname_r(slave, name, sizeof name) != 0) {
     ::close(master);
@@ -122,6 +125,10 @@ Status openNodeLine(NodeLine* line) {
   line->slave = slave;
   line->slaveName = name;
   return Status();
+}
+
+void resetLineModes(const NodeLine& line) {
+  if (line.slave >= 0) ::tcsetattr(line.slave, TCSANOW, &line.modes);
 }
 
 void hangUpLine(NodeLine* line) {

@@ -4,6 +4,7 @@
 #define VEL_TOOLS_BBSHOST_POSIX_CHILD_H
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <string>
 #include <utility>
@@ -45,9 +46,15 @@ struct NodeLine {
   int master = -1;  // non-blocking
   int slave = -1;
   std::string slaveName;
+  struct termios modes = {};  // as the line was opened
 };
 
 Status openNodeLine(NodeLine* line);
+// Sets the line's modes back to those it was opened with (raw, a read waits
+// for a byte): each program of the visit finds the line so, whatever the one
+// before it left (the door menu's reads that never wait would give a Linux
+// door the end of its input at once).
+void resetLineModes(const NodeLine& line);
 // Closes the master: the programs on the slave see the carrier drop. The
 // slave's name goes with the master; the slave the host keeps (the programs'
 // VEL_LINE_FD) stays hung up, and a later program of the visit that cannot

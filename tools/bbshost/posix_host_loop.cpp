@@ -79,6 +79,14 @@ HostLoop::HostLoop(const HostOptions& options, const DosDrives& drives, const Pr
     : options_(options), drives_(drives), findProgram_(findProgram), book_("."), calls_(callLogFd) {}
 
 bool HostLoop::open() {
+  // The signals that stop the host are caught from here on, before the host
+  // says it is ready: a SIGTERM right after "listening on" stops it as one
+  // later does, hanging up its callers.
+  if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    standardError().writeLine("bbshost: " + Status::fromErrno(errno, "signal pipe").platformMessage());
+    return false;
+  }
+  catchSignals({SIGCHLD, SIGINT, SIGTERM});
   Status s = pool_.open(".", options_.nodeCount);
   if (!s.ok()) {
     standardError().writeLine(failureLine("bbshost", s));
@@ -192,8 +200,7 @@ int HostLoop::pollTimeout() const {
 }
 
 int HostLoop::run(bool endWhenIdle, bool hangUpStops) {
-  if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
-  catchSignals({SIGCHLD, SIGINT, SIGTERM});
+  if (signalPipe[0] < 0) return 1;
   if (hangUpStops) catchSignals({SIGHUP});
   raiseDescriptorLimit();
   devNull_ = ::open("/dev/null", O_RDWR | O_CLOEXEC);

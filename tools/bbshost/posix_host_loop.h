@@ -45,10 +45,12 @@ class HostLoop {
   HostLoop(const HostOptions& options, const DosDrives& drives, const ProgramFinder& findProgram,
            int callLogFd = 1);
 
-  // Opens the node pool in the host's directory (the current one) for nodes
-  // 1..options.nodeCount, checks that every node's batch file is there, and
-  // frees what a stopped host left on the nodes no host holds. False, with
-  // the reason on standard error, when the host cannot serve.
+  // Catches the signals that stop the host (SIGINT, SIGTERM) and its
+  // children's ends; opens the node pool in the host's directory (the
+  // current one) for nodes 1..options.nodeCount, checks that every node's
+  // batch file is there, and frees what a stopped host left on the nodes no
+  // host holds. False, with the reason on standard error, when the host
+  // cannot serve.
   bool open();
 
   void addSource(std::unique_ptr<CallerSource> source) { sources_.push_back(std::move(source)); }

@@ -186,6 +186,7 @@ void NodeSession::advance() {
     // carrier, and the sysop's Ctrl-C reaches only the host.
     setup.ownSession = true;
     setup.lineControls = true;
+    resetLineModes(line_);
     pid_t pid = -1;
     if (!startChild(setup, &pid).ok()) {
       writeAll(log_, "Bad command or file name\r\n");
