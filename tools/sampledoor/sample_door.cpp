@@ -56,6 +56,9 @@ int runSampleDoor(Platform& platform, const std::vector<std::string>& args,
   platform.console.write(onLine ? "Sample door: " + caller.name + " on COM" +
                                       std::to_string(caller.comNumber) + "\r\n"
                                 : greeting);
+  // On the local screen before the caller sees the door: a caller who hangs
+  // up at once ends the door by SIGHUP, which would lose a line still held.
+  platform.console.flush();
   if (onLine) s = sendOnLine(platform, greeting);
 
   const long long end = secondsNow(platform.clock) + 60LL * std::max(caller.minutesLeft, 0);
