@@ -271,11 +271,7 @@ TEST_F(DemoBbs, LinuxDoorsTalkOnTheCallersLine) {
 // A Linux door that reads its line as it finds it, after the menu has had
 // the line with reads that never wait: its read waits for the caller's keys.
 TEST_F(DemoBbs, ALinuxDoorFindsTheLineWaitingForKeys) {
-  std::filesystem::create_directories(root_.file("bin"));
-  root_.write("bin/reader", "#!/bin/sh\necho 'Type five keys:'\nkeys=$(head -c 5)\necho \"got [$keys]\"\n");
-  std::filesystem::permissions(root_.file("bin/reader"), std::filesystem::perms::owner_all);
-  root_.write("c/DOORS/ARENA.BAT", "CTTY COM1\r\nREADER\r\nCTTY CON\r\n");
-  env_.push_back("PATH=" + root_.file("bin") + ":" + std::getenv("PATH"));
+  addLinuxDoor("ARENA.BAT", "reader", "echo 'Type five keys:'\nkeys=$(head -c 5)\necho \"got [$keys]\"\n");
   const int port = startListener();
   TelnetClient c(port);
   answerNames(c, 1, "jane", "doe");
@@ -302,11 +298,7 @@ TEST_F(DemoBbs, ALinuxDoorFindsTheLineWaitingForKeys) {
 // is left and the node is free for the next caller.
 TEST_F(DemoBbs, HangUpInsideALinuxDoor) {
   // A door that ignores the hang-up and never reads its line.
-  std::filesystem::create_directories(root_.file("bin"));
-  root_.write("bin/stubborn", "#!/bin/sh\ntrap '' HUP\necho waiting for nothing\nwhile :; do sleep 1; done\n");
-  std::filesystem::permissions(root_.file("bin/stubborn"), std::filesystem::perms::owner_all);
-  root_.write("c/DOORS/ARENA.BAT", "CTTY COM1\r\nSTUBBORN\r\nCTTY CON\r\n");
-  env_.push_back("PATH=" + root_.file("bin") + ":" + std::getenv("PATH"));
+  addLinuxDoor("ARENA.BAT", "stubborn", "trap '' HUP\necho waiting for nothing\nwhile :; do sleep 1; done\n");
   struct Row {
     std::string name, door, shown, lockThen;
     double atLeast, atMost;  // seconds from the hang-up to the end of the batch

@@ -82,15 +82,6 @@ class WebTerminal : public DemoBbs {
     const std::string where = out.substr(at, out.find("/\n", at) - at);
     return std::atoi(where.c_str() + where.rfind(':') + 1);
   }
-  // A PATH with the test's own programs first.
-  void addPrograms(const std::map<std::string, std::string>& scripts) {
-    std::filesystem::create_directories(root_.file("bin"));
-    for (const auto& [name, text] : scripts) {
-      root_.write("bin/" + name, text);
-      std::filesystem::permissions(root_.file("bin/" + name), std::filesystem::perms::owner_all);
-    }
-    env_.push_back("PATH=" + root_.file("bin") + ":" + std::getenv("PATH"));
-  }
   std::string url(int port) { return "open http://127.0.0.1:" + std::to_string(port) + "/"; }
 };
 
@@ -180,14 +171,11 @@ TEST_F(WebTerminal, ClosingThePageHangsUp) {
 // characters and colours.
 TEST_F(WebTerminal, KeysAndScreenOfAPcTerminal) {
   // Door 1 shows the bytes of the keys it is sent; door 4 shows a box and
-  // blocks in colour.
-  // Each sets the line up as it reads it: blocking reads of a byte at a
-  // time.
-  addPrograms({{"keys", "#!/bin/sh\nstty raw -echo min 1 time 0\nprintf 'Keys:\\r\\n'\n"
-                        "head -c 19 | od -An -tx1 | tr -d '\\n'\nprintf '\\r\\nAny key.\\r\\n'\nhead -c 1 >/dev/null\n"},
-               {"art", "#!/bin/sh\nstty raw -echo min 1 time 0\ncat ART.BIN\nhead -c 1 >/dev/null\n"}});
-  root_.write("c/DOORS/ARENA.BAT", "CTTY COM1\r\nKEYS\r\nCTTY CON\r\n");
-  root_.write("c/DOORS/EMPIRE.BAT", "CTTY COM1\r\nART\r\nCTTY CON\r\n");
+  // blocks in colour. Each reads the line as the host gives it.
+  addLinuxDoor("ARENA.BAT", "keys",
+               "printf 'Keys:\\r\\n'\nhead -c 19 | od -An -tx1 | tr -d '\\n'\nprintf '\\r\\nAny key.\\r\\n'\n"
+               "head -c 1 >/dev/null\n");
+  addLinuxDoor("EMPIRE.BAT", "art", "cat ART.BIN\nhead -c 1 >/dev/null\n");
   root_.write("c/DOORS/ART.BIN", "\f\x1b[1;33m\xc9\xcd\xcd\xbb\x1b[0m\r\n\x1b[44m\xb0\xb1\xb2\xdb\x1b[0m \x82\xe1\x7f\r\n");
   const int port = startWeb();
   Browser b(root_);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -231,6 +232,20 @@ class DemoBbs : public ::testing::Test {
       testing::runWithInput({.argv = {VELSETUP_PATH}, .dir = root_.file("c/DOORS"), .env = env_}, answers);
       root_.write(std::string("c/DOORS/VELLIST") + node + ".DEF", doors("VELLIST1.DEF"));
     }
+  }
+
+  // A door of the doors directory whose batch puts the shell script program
+  // (its lines after "#!/bin/sh") on the caller's line, found on the PATH
+  // of the host and its programs.
+  void addLinuxDoor(const std::string& batch, const std::string& program, const std::string& script) {
+    std::filesystem::create_directories(root_.file("bin"));
+    root_.write("bin/" + program, "#!/bin/sh\n" + script);
+    std::filesystem::permissions(root_.file("bin/" + program), std::filesystem::perms::owner_all);
+    std::string upper = program;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    root_.write("c/DOORS/" + batch, "CTTY COM1\r\n" + upper + "\r\nCTTY CON\r\n");
+    const std::string path = "PATH=" + root_.file("bin") + ":" + std::getenv("PATH");
+    if (std::find(env_.begin(), env_.end(), path) == env_.end()) env_.push_back(path);
   }
 
   std::string doors(const std::string& name) { return root_.read("c/DOORS/" + name); }

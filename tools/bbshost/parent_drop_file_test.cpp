@@ -11,6 +11,22 @@ namespace {
 
 using namespace samples;
 
+// The file gives the caller want, field by field.
+void expectRead(const char* fileName, const char* bytes, const ParentCaller& want) {
+  ParentCaller got;
+  std::string error;
+  ASSERT_TRUE(readParentDropFile(fileName, bytes, &got, &error)) << error;
+  EXPECT_EQ(got.firstName, want.firstName);
+  EXPECT_EQ(got.lastName, want.lastName);
+  EXPECT_EQ(got.city, want.city);
+  EXPECT_EQ(got.securityLevel, want.securityLevel);
+  EXPECT_EQ(got.minutesLeft, want.minutesLeft);
+  EXPECT_EQ(got.ansi, want.ansi);
+  EXPECT_EQ(got.baud, want.baud);
+  EXPECT_EQ(got.node, want.node);
+  EXPECT_EQ(got.socket, want.socket);
+}
+
 TEST(ParentDropFile, ReadsTheCallerOfEachParent) {
   struct Row {
     const char* fileName;
@@ -30,18 +46,7 @@ TEST(ParentDropFile, ReadsTheCallerOfEachParent) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.bytes);
-    ParentCaller got;
-    std::string error;
-    ASSERT_TRUE(readParentDropFile(r.fileName, r.bytes, &got, &error)) << error;
-    EXPECT_EQ(got.firstName, r.want.firstName);
-    EXPECT_EQ(got.lastName, r.want.lastName);
-    EXPECT_EQ(got.city, r.want.city);
-    EXPECT_EQ(got.securityLevel, r.want.securityLevel);
-    EXPECT_EQ(got.minutesLeft, r.want.minutesLeft);
-    EXPECT_EQ(got.ansi, r.want.ansi);
-    EXPECT_EQ(got.baud, r.want.baud);
-    EXPECT_EQ(got.node, r.want.node);
-    EXPECT_EQ(got.socket, r.want.socket);
+    expectRead(r.fileName, r.bytes, r.want);
   }
 }
 
@@ -66,17 +71,7 @@ TEST(ParentDropFile, CleansNamesAndValues) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.bytes);
-    ParentCaller got;
-    std::string error;
-    ASSERT_TRUE(readParentDropFile(r.fileName, r.bytes, &got, &error)) << error;
-    EXPECT_EQ(got.firstName, r.want.firstName);
-    EXPECT_EQ(got.lastName, r.want.lastName);
-    EXPECT_EQ(got.city, r.want.city);
-    EXPECT_EQ(got.securityLevel, r.want.securityLevel);
-    EXPECT_EQ(got.minutesLeft, r.want.minutesLeft);
-    EXPECT_EQ(got.ansi, r.want.ansi);
-    EXPECT_EQ(got.baud, r.want.baud);
-    EXPECT_EQ(got.node, r.want.node);
+    expectRead(r.fileName, r.bytes, r.want);
   }
 }
 

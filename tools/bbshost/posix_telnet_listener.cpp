@@ -19,29 +19,37 @@ constexpr int kAcceptsPerWake = 64;
 
 TelnetListener::~TelnetListener() { stop(); }
 
-Status TelnetListener::listen(const std::string& address, int port) {
+Status openListeningSocket(const std::string& address, int port, int* socket, int* boundPort) {
   struct addrinfo hints = {};
   hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
   hints.ai_socktype = SOCK_STREAM;
   struct addrinfo* found = nullptr;
   const int e = ::getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found);
   if (e != 0) return Status::failure(kBadFileName, address).withReason(::gai_strerror(e));
-  socket_ = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  const int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   int yes = 1, no = 0;
-  if (socket_ >= 0) ::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  if (fd >= 0) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   // [::] takes IPv4 callers too, as a sysop who names it expects.
-  if (socket_ >= 0 && found->ai_family == AF_INET6) ::setsockopt(socket_, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof no);
+  if (fd >= 0 && found->ai_family == AF_INET6) ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof no);
   Status s;
-  if (socket_ < 0 || ::bind(socket_, found->ai_addr, found->ai_addrlen) != 0 || ::listen(socket_, 64) != 0)
+  if (fd < 0 || ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 64) != 0)
     s = Status::fromErrno(errno, endpointText(address, port));
   ::freeaddrinfo(found);
-  if (!s.ok()) return s;
+  if (!s.ok()) {
+    if (fd >= 0) ::close(fd);
+    return s;
+  }
   sockaddr_storage bound = {};
   socklen_t len = sizeof bound;
-  ::getsockname(socket_, reinterpret_cast<sockaddr*>(&bound), &len);
-  port_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
-                                            : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len);
+  *boundPort = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
+                                                 : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+  *socket = fd;
   return Status();
+}
+
+Status TelnetListener::listen(const std::string& address, int port) {
+  return openListeningSocket(address, port, &socket_, &port_);
 }
 
 void TelnetListener::addPollFds(std::vector<struct pollfd>* fds) {

@@ -10,6 +10,11 @@
 
 namespace vel {
 
+// A listening socket (non-blocking) on a numeric IPv4 or IPv6 address ("::"
+// takes IPv4 callers too) and port, 0 taking a free one: *socket and the
+// port it has in *boundPort. A failure names the address and port.
+Status openListeningSocket(const std::string& address, int port, int* socket, int* boundPort);
+
 class TelnetListener : public CallerSource {
  public:
   ~TelnetListener() override;

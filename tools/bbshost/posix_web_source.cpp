@@ -16,6 +16,7 @@
 
 #include "common/platform/process_start.h"
 #include "tools/bbshost/posix_child.h"
+#include "tools/bbshost/posix_telnet_listener.h"
 #include "tools/bbshost/web_request.h"
 
 namespace vel {
@@ -106,26 +107,8 @@ Status WebSource::listen(const std::string& address, int port, const std::string
   pageDirectory_ = pageDirectory;
   // The listening socket is the host's own, bound to the address given and
   // no other; libwebsockets is handed each connection.
-  struct addrinfo hints = {};
-  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
-  hints.ai_socktype = SOCK_STREAM;
-  struct addrinfo* found = nullptr;
-  const int e = ::getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found);
-  if (e != 0) return Status::failure(kBadFileName, address).withReason(::gai_strerror(e));
-  socket_ = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  int yes = 1, no = 0;
-  if (socket_ >= 0) ::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  if (socket_ >= 0 && found->ai_family == AF_INET6) ::setsockopt(socket_, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof no);
-  Status s;
-  if (socket_ < 0 || ::bind(socket_, found->ai_addr, found->ai_addrlen) != 0 || ::listen(socket_, 64) != 0)
-    s = Status::fromErrno(errno, endpointText(address, port));
-  ::freeaddrinfo(found);
+  Status s = openListeningSocket(address, port, &socket_, &port_);
   if (!s.ok()) return s;
-  sockaddr_storage bound = {};
-  socklen_t len = sizeof bound;
-  ::getsockname(socket_, reinterpret_cast<sockaddr*>(&bound), &len);
-  port_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
-                                            : reinterpret_cast<sockaddr_in&>(bound).sin_port);
 
   uv_ = std::make_unique<uv_loop_t>();
   if (uv_loop_init(uv_.get()) != 0) return Status::failure(kDeviceIoError, "the web terminal's event loop");
