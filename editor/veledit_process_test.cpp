@@ -17,8 +17,8 @@ namespace {
 using testing::EditorSession;
 using testing::TempDir;
 
-const std::string kMenuSeen = "Enter Selection: ";
-const std::string kLastLabel = "Lock Door (Y/N)?    [ ]";
+using testing::kLastLabel;
+using testing::kMenuSeen;
 
 std::string arenaDoor() {
   return std::string("\x14\x00", 2) + "The Arena                        " + "ARENA.BAT   " +

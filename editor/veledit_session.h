@@ -14,6 +14,11 @@
 
 namespace vel::testing {
 
+// The main menu's prompt, and the last label of the door form: the screen is
+// whole once it shows.
+inline const std::string kMenuSeen = "Enter Selection: ";
+inline const std::string kLastLabel = "Lock Door (Y/N)?    [ ]";
+
 class EditorSession {
  public:
   // Starts VELEDIT in dir on a terminal of type term, with the extra

@@ -18,8 +18,8 @@ namespace {
 using testing::EditorSession;
 using testing::TempDir;
 
-const std::string kMenuSeen = "Enter Selection: ";
-const std::string kLastLabel = "Lock Door (Y/N)?    [ ]";
+using testing::kLastLabel;
+using testing::kMenuSeen;
 
 // A door saved from the add form with only its description typed.
 std::string describedDoor(const std::string& description) {
